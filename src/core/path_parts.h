@@ -1,0 +1,21 @@
+#pragma once
+// Path parts on POSIX paths held as bytes. Nothing here touches the file system.
+#include <string>
+#include <string_view>
+
+namespace zorvane {
+
+/// Everything up to and including the last '/', or "" when there is none.
+std::string FolderPart(std::string_view path);
+
+/// Everything after the last '/' (the whole path when there is none).
+std::string FileNamePart(std::string_view path);
+
+/// From the last '.' of the file-name part, the dot included; "" when the file-name part has no dot.
+std::string ExtensionPart(std::string_view path);
+
+/// The last component of a folder path followed by one '/': "/home/ana/fotos/2005/" gives
+/// "2005/", "/home/ana" gives "ana/", and the root "/" gives "/".
+std::string LastPathComponent(std::string_view path);
+
+}  // namespace zorvane

@@ -1,0 +1,9 @@
+#pragma once
+// Who makes Zorvane, shown in the status bar and the about box. Defined once, here.
+
+namespace zorvane {
+
+inline constexpr char kMakerName[] = "Equipe Zorvane";
+inline constexpr char kMakerUrl[] = "https://zorvane.example.org/";
+
+}  // namespace zorvane

@@ -1,0 +1,417 @@
+#include "platform/posix/shell_rename.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <thread>
+#include <vector>
+
+extern char** environ;
+
+namespace zorvane {
+namespace {
+
+// Name (relative to the folder looked at) -> content; folders show as "<dir>", symbolic links as
+// "-> target". Works relative to folder handles, so deep trees can be read as well.
+using Listing = std::map<std::string, std::string>;
+
+std::string ReadAll(int fd) {
+  std::string content;
+  char buffer[4096];
+  ssize_t n;
+  while ((n = read(fd, buffer, sizeof buffer)) > 0) content.append(buffer, n);
+  return content;
+}
+
+void ListInto(int dirFd, const std::string& prefix, Listing& out) {
+  DIR* dir = fdopendir(dirFd);
+  ASSERT_NE(dir, nullptr);
+  while (dirent* entry = readdir(dir)) {
+    const std::string name = entry->d_name;
+    if (name == "." || name == "..") continue;
+    struct stat st;
+    ASSERT_EQ(fstatat(dirFd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW), 0) << name;
+    if (S_ISDIR(st.st_mode)) {
+      out[prefix + name] = "<dir>";
+      ListInto(openat(dirFd, name.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC), prefix + name + "/",
+               out);
+    } else if (S_ISLNK(st.st_mode)) {
+      char target[4096];
+      const ssize_t n = readlinkat(dirFd, name.c_str(), target, sizeof target);
+      out[prefix + name] = "-> " + std::string(target, n > 0 ? n : 0);
+    } else {
+      const int fd = openat(dirFd, name.c_str(), O_RDONLY | O_CLOEXEC);
+      out[prefix + name] = ReadAll(fd);
+      close(fd);
+    }
+  }
+  closedir(dir);
+}
+
+Listing List(int dirFd) {
+  Listing out;
+  // A new open of "." rather than dup(): a duplicate would share (and use up) the read position.
+  ListInto(openat(dirFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC), "", out);
+  return out;
+}
+
+void RemoveTree(int parentFd, const char* name) {
+  const int fd = openat(parentFd, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  if (fd == -1) {
+    unlinkat(parentFd, name, 0);
+    return;
+  }
+  DIR* dir = fdopendir(fd);
+  while (dirent* entry = readdir(dir)) {
+    if (std::strcmp(entry->d_name, ".") != 0 && std::strcmp(entry->d_name, "..") != 0) {
+      RemoveTree(fd, entry->d_name);
+    }
+  }
+  closedir(dir);
+  unlinkat(parentFd, name, AT_REMOVEDIR);
+}
+
+void WriteFile(int dirFd, const std::string& name, const std::string& content) {
+  const int fd = openat(dirFd, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+  ASSERT_NE(fd, -1) << name << ": " << std::strerror(errno);
+  ASSERT_EQ(write(fd, content.data(), content.size()), ssize_t(content.size()));
+  close(fd);
+}
+
+// A fresh temporary folder; `dir` is its path with a trailing '/', `fd` a handle on it.
+class ShellRenameTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string pattern = std::filesystem::temp_directory_path() / "zorvane-rename-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    dir = pattern + "/";
+    fd = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_NE(fd, -1);
+  }
+  void TearDown() override {
+    close(fd);
+    RemoveTree(AT_FDCWD, dir.c_str());
+  }
+  void Write(const std::string& name, const std::string& content) { WriteFile(fd, name, content); }
+  void MakeFolder(const std::string& name) { ASSERT_EQ(mkdirat(fd, name.c_str(), 0755), 0); }
+
+  std::string dir;
+  int fd = -1;
+  TJvSHFileOperation renamer;
+};
+
+TEST_F(ShellRenameTest, RenamesToAFreeNameKeepingTheContent) {
+  Write("IMG_0231.JPG", "picture");
+  EXPECT_EQ(renamer.Execute(dir + "IMG_0231.JPG", dir + "ferias07.JPG"), 0);
+  EXPECT_EQ(List(fd), (Listing{{"ferias07.JPG", "picture"}}));
+}
+
+TEST_F(ShellRenameTest, SameNameSucceedsAndTouchesNothing) {
+  Write("a.jpg", "A");
+  EXPECT_EQ(renamer.Execute(dir + "a.jpg", dir + "a.jpg"), 0);
+  EXPECT_EQ(List(fd), (Listing{{"a.jpg", "A"}}));
+}
+
+TEST_F(ShellRenameTest, TakenNameIsRefusedAndBothAreKept) {
+  Write("a.jpg", "A");
+  Write("b.jpg", "B");
+  ASSERT_EQ(symlinkat("nowhere", fd, "dangling.jpg"), 0);
+  MakeFolder("folder.jpg");
+  const Listing before = List(fd);
+  for (const char* taken : {"b.jpg", "dangling.jpg", "folder.jpg"}) {
+    EXPECT_EQ(renamer.Execute(dir + "a.jpg", dir + taken), EEXIST) << taken;
+  }
+  EXPECT_EQ(List(fd), before);
+}
+
+TEST_F(ShellRenameTest, TargetOutsideTheFolderOrBadNameIsRefused) {
+  MakeFolder("a");
+  MakeFolder("a/sub");
+  MakeFolder("b");
+  Write("a/x.jpg", "X");
+  const Listing before = List(fd);
+  const std::string source = dir + "a/x.jpg";
+  const struct {
+    std::string target;
+    int error;
+  } cases[] = {
+      {dir + "b/y.jpg", EXDEV},       // another folder
+      {dir + "a/sub/y.jpg", EXDEV},   // an existing subfolder: renameat2 would move it there
+      {dir + "a/../a/y.jpg", EXDEV},  // the same folder spelt differently is refused all the same
+      {dir + "a//y.jpg", EXDEV},      // likewise
+      {"y.jpg", EXDEV},               // no folder at all
+      {dir + "y.jpg", EXDEV},         // the parent
+      {dir + "a/", EINVAL},           // empty name
+      {dir + "a/.", EINVAL},
+      {dir + "a/..", EINVAL},
+      {dir + std::string("a/y\0.jpg", 8), EINVAL},  // would be cut short at the NUL
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(renamer.Execute(source, c.target), c.error) << c.target;
+  }
+  EXPECT_EQ(renamer.Execute(dir + "a/", dir + "a/y.jpg"), EINVAL);
+  EXPECT_EQ(List(fd), before);
+}
+
+TEST_F(ShellRenameTest, MissingSourceOrFolderReportsTheSystemError) {
+  Write("file", "F");
+  const struct {
+    std::string source;
+    int error;
+  } cases[] = {
+      {dir + "vanished.jpg", ENOENT},
+      {dir + "no-folder/a.jpg", ENOENT},
+      {dir + "file/a.jpg", ENOTDIR},
+  };
+  for (const auto& c : cases) {
+    const std::string target = c.source.substr(0, c.source.rfind('/') + 1) + "new.jpg";
+    EXPECT_EQ(renamer.Execute(c.source, target), c.error) << c.source;
+  }
+  EXPECT_EQ(List(fd), (Listing{{"file", "F"}}));
+}
+
+TEST_F(ShellRenameTest, NamesAreBytesNotText) {
+  const std::string latin1 = "f\xe9rias.jpg";       // not valid UTF-8
+  const std::string broken = "f\xff\xfe\x80s.jpg";  // nor this
+  Write(latin1, "A");
+  EXPECT_EQ(renamer.Execute(dir + latin1, dir + broken), 0);
+  EXPECT_EQ(List(fd), (Listing{{broken, "A"}}));
+}
+
+TEST_F(ShellRenameTest, NameLengthLimit) {
+  Write("a.jpg", "A");
+  EXPECT_EQ(renamer.Execute(dir + "a.jpg", dir + std::string(256, 'n')), ENAMETOOLONG);
+  EXPECT_EQ(List(fd), (Listing{{"a.jpg", "A"}}));
+  EXPECT_EQ(renamer.Execute(dir + "a.jpg", dir + std::string(255, 'n')), 0);
+  EXPECT_EQ(List(fd), (Listing{{std::string(255, 'n'), "A"}}));
+}
+
+TEST_F(ShellRenameTest, RenamesBeyondPathMax) {
+  const std::string component(200, 'd');
+  std::string deep = dir;
+  int deepFd = dup(fd);
+  while (deep.size() <= 5000) {
+    ASSERT_EQ(mkdirat(deepFd, component.c_str(), 0755), 0);
+    const int next = openat(deepFd, component.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    close(deepFd);
+    deepFd = next;
+    deep += component + "/";
+  }
+  WriteFile(deepFd, "a.jpg", "A");
+  WriteFile(deepFd, "b.jpg", "B");
+  EXPECT_EQ(renamer.Execute(deep + "a.jpg", deep + "foto1.jpg"), 0);
+  EXPECT_EQ(renamer.Execute(deep + "b.jpg", deep + "foto1.jpg"), EEXIST);
+  EXPECT_EQ(List(deepFd), (Listing{{"foto1.jpg", "A"}, {"b.jpg", "B"}}));
+  close(deepFd);
+}
+
+TEST_F(ShellRenameTest, RunAcrossFoldersKeepsEachFileInItsFolder) {
+  MakeFolder("f");
+  MakeFolder("f/sub");
+  for (const char* folder : {"f/", "f/sub/"}) {
+    Write(std::string(folder) + "a.jpg", std::string(folder) + "A");
+    Write(std::string(folder) + "b.jpg", std::string(folder) + "B");
+  }
+  const std::string f = dir + "f/", sub = dir + "f/sub/";
+  EXPECT_EQ(renamer.Execute(f + "a.jpg", f + "foto1.jpg"), 0);
+  EXPECT_EQ(renamer.Execute(sub + "a.jpg", sub + "foto2.jpg"), 0);
+  EXPECT_EQ(renamer.Execute(sub + "b.jpg", sub + "foto3.jpg"), 0);
+  EXPECT_EQ(renamer.Execute(f + "b.jpg", f + "foto4.jpg"), 0);
+  EXPECT_EQ(List(fd), (Listing{{"f", "<dir>"},
+                               {"f/foto1.jpg", "f/A"},
+                               {"f/foto4.jpg", "f/B"},
+                               {"f/sub", "<dir>"},
+                               {"f/sub/foto2.jpg", "f/sub/A"},
+                               {"f/sub/foto3.jpg", "f/sub/B"}}));
+}
+
+// Between two runs the user may move a folder away and put another at its path; the second run
+// must rename in the folder the path names now.
+TEST_F(ShellRenameTest, FolderReplacedBetweenRunsIsOpenedAgain) {
+  MakeFolder("f");
+  Write("f/a.jpg", "old A");
+  Write("f/b.jpg", "old B");
+  EXPECT_EQ(renamer.Execute(dir + "f/a.jpg", dir + "f/foto1.jpg"), 0);
+  ASSERT_EQ(renameat(fd, "f", fd, "moved"), 0);
+  MakeFolder("f");
+  Write("f/b.jpg", "new B");
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  EXPECT_EQ(renamer.Execute(dir + "f/b.jpg", dir + "f/foto1.jpg"), 0);
+  EXPECT_EQ(List(fd), (Listing{{"f", "<dir>"},
+                               {"f/foto1.jpg", "new B"},
+                               {"moved", "<dir>"},
+                               {"moved/foto1.jpg", "old A"},
+                               {"moved/b.jpg", "old B"}}));
+}
+
+TEST_F(ShellRenameTest, BareNamesAreInTheCurrentFolder) {
+  Write("a.jpg", "A");
+  const std::filesystem::path saved = std::filesystem::current_path();
+  ASSERT_EQ(fchdir(fd), 0);
+  const int result = renamer.Execute("a.jpg", "b.jpg");
+  std::filesystem::current_path(saved);
+  EXPECT_EQ(result, 0);
+  EXPECT_EQ(List(fd), (Listing{{"b.jpg", "A"}}));
+}
+
+// The probe program runs the component under the fault shim (see tests/support/fault_shim.c).
+struct ProbeRun {
+  std::string output;  // one result per rename
+  int signal = 0;      // the signal that ended the probe, if any
+};
+
+ProbeRun RunProbe(const std::vector<std::string>& faults, const std::vector<std::string>& paths) {
+  std::vector<std::string> env = {std::string("LD_PRELOAD=") + ZORVANE_FAULT_SHIM,
+                                  // an ASan build would refuse a library loaded before its runtime
+                                  "ASAN_OPTIONS=verify_asan_link_order=0"};
+  for (char** e = environ; *e; ++e) {
+    if (std::strncmp(*e, "LD_PRELOAD=", 11) != 0 && std::strncmp(*e, "ZORVANE_FAULT_", 14) != 0 &&
+        std::strncmp(*e, "ASAN_OPTIONS=", 13) != 0) {
+      env.push_back(*e);
+    }
+  }
+  env.insert(env.end(), faults.begin(), faults.end());
+  std::vector<std::string> args = {ZORVANE_RENAME_PROBE};
+  args.insert(args.end(), paths.begin(), paths.end());
+  auto pointers = [](std::vector<std::string>& strings) {
+    std::vector<char*> out;
+    for (auto& s : strings) out.push_back(s.data());
+    out.push_back(nullptr);
+    return out;
+  };
+  std::vector<char*> envp = pointers(env), argv = pointers(args);
+
+  ProbeRun run;
+  int pipeFds[2];
+  if (pipe2(pipeFds, O_CLOEXEC) != 0) return run;
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, pipeFds[1], STDOUT_FILENO);
+  pid_t pid;
+  const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
+  posix_spawn_file_actions_destroy(&actions);
+  close(pipeFds[1]);
+  if (spawned == 0) {
+    run.output = ReadAll(pipeFds[0]);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    if (WIFSIGNALED(status)) run.signal = WTERMSIG(status);
+  } else {
+    run.output = "spawn failed: " + std::string(std::strerror(spawned));
+  }
+  close(pipeFds[0]);
+  return run;
+}
+
+// Each case renames a.jpg ("A") to b.jpg, with b.jpg ("B") present when `taken`.
+struct FaultCase {
+  const char* name;
+  std::vector<std::string> faults;
+  bool taken;
+  int error;
+  Listing after;
+};
+
+class ShellRenameFaultTest : public ShellRenameTest,
+                             public ::testing::WithParamInterface<FaultCase> {};
+
+TEST_P(ShellRenameFaultTest, RenamesOrKeepsBothFiles) {
+  const FaultCase& c = GetParam();
+  Write("a.jpg", "A");
+  if (c.taken) Write("b.jpg", "B");
+  const ProbeRun run = RunProbe(c.faults, {dir + "a.jpg", dir + "b.jpg"});
+  EXPECT_EQ(run.signal, 0);
+  EXPECT_EQ(run.output, std::to_string(c.error) + "\n");
+  EXPECT_EQ(List(fd), c.after);
+}
+
+const Listing kRenamed = {{"b.jpg", "A"}};
+const Listing kUntouched = {{"a.jpg", "A"}};
+const Listing kBothKept = {{"a.jpg", "A"}, {"b.jpg", "B"}};
+const Listing kRaceWinnerKept = {{"a.jpg", "A"}, {"b.jpg", "race\n"}};
+const std::string kNoFlag = "ZORVANE_FAULT_RENAMEAT2=einval";
+
+INSTANTIATE_TEST_SUITE_P(
+    UnderFaultShim, ShellRenameFaultTest,
+    ::testing::Values(
+        FaultCase{"NoFaults", {}, false, 0, kRenamed},
+        FaultCase{"FlagRefusedLinkAndUnlink", {kNoFlag}, false, 0, kRenamed},
+        FaultCase{
+            "FlagUnknownLinkAndUnlink", {"ZORVANE_FAULT_RENAMEAT2=enosys"}, false, 0, kRenamed},
+        FaultCase{"FlagRefusedNameTaken", {kNoFlag}, true, EEXIST, kBothKept},
+        FaultCase{"FlagRefusedNameTakenBeforeLink",
+                  {kNoFlag, "ZORVANE_FAULT_CREATE_TARGET=linkat"},
+                  false,
+                  EEXIST,
+                  kRaceWinnerKept},
+        FaultCase{"FlagRefusedOldNameCannotGo",
+                  {kNoFlag, "ZORVANE_FAULT_UNLINKAT=ebusy"},
+                  false,
+                  EBUSY,
+                  kUntouched},
+        FaultCase{"FlagAndLinkRefusedCheckAndRename",
+                  {kNoFlag, "ZORVANE_FAULT_LINKAT=eperm"},
+                  false,
+                  0,
+                  kRenamed},
+        FaultCase{"FlagAndLinkUnsupportedCheckAndRename",
+                  {kNoFlag, "ZORVANE_FAULT_LINKAT=eopnotsupp"},
+                  false,
+                  0,
+                  kRenamed},
+        FaultCase{"FlagAndLinkRefusedNameTaken",
+                  {kNoFlag, "ZORVANE_FAULT_LINKAT=eperm"},
+                  true,
+                  EEXIST,
+                  kBothKept},
+        FaultCase{"LinkDeniedIsNoReasonForAPlainRename",
+                  {kNoFlag, "ZORVANE_FAULT_LINKAT=eacces"},
+                  false,
+                  EACCES,
+                  kUntouched},
+        FaultCase{"NameTakenJustBeforeRename",
+                  {"ZORVANE_FAULT_CREATE_TARGET=renameat2"},
+                  false,
+                  EEXIST,
+                  kRaceWinnerKept},
+        FaultCase{"SourceVanishesJustBeforeRename",
+                  {"ZORVANE_FAULT_UNLINK_SOURCE=1"},
+                  false,
+                  ENOENT,
+                  {}}),
+    [](const ::testing::TestParamInfo<FaultCase>& info) { return info.param.name; });
+
+TEST_F(ShellRenameTest, FlagAndLinkRefusedDanglingLinkCountsAsTaken) {
+  Write("a.jpg", "A");
+  ASSERT_EQ(symlinkat("nowhere", fd, "b.jpg"), 0);
+  const ProbeRun run =
+      RunProbe({kNoFlag, "ZORVANE_FAULT_LINKAT=eperm"}, {dir + "a.jpg", dir + "b.jpg"});
+  EXPECT_EQ(run.output, std::to_string(EEXIST) + "\n");
+  EXPECT_EQ(List(fd), (Listing{{"a.jpg", "A"}, {"b.jpg", "-> nowhere"}}));
+}
+
+// The shim's crash switch, which later crash tests rely on: what was done before stays done.
+TEST_F(ShellRenameTest, ShimKillsTheProbeBeforeTheChosenCall) {
+  Write("a.jpg", "A");
+  Write("b.jpg", "B");
+  const ProbeRun run = RunProbe({"ZORVANE_FAULT_KILL_AT=2"}, {dir + "a.jpg", dir + "foto1.jpg",
+                                                              dir + "b.jpg", dir + "foto2.jpg"});
+  EXPECT_EQ(run.signal, SIGKILL);
+  EXPECT_EQ(run.output, "0\n");
+  EXPECT_EQ(List(fd), (Listing{{"foto1.jpg", "A"}, {"b.jpg", "B"}}));
+}
+
+}  // namespace
+}  // namespace zorvane

@@ -1,0 +1,143 @@
+/* Fault injection for the rename calls, loaded into a test program with LD_PRELOAD.
+ *
+ * It stands in for the C library's renameat2, linkat, renameat and unlinkat and is driven by
+ * environment variables, read at every call:
+ *
+ *   ZORVANE_FAULT_RENAMEAT2=<error>     renameat2 fails with that error and does nothing
+ *                                       (einval: the file system refuses RENAME_NOREPLACE)
+ *   ZORVANE_FAULT_LINKAT=<error>        the same for linkat (eperm: no hard links, as on FAT)
+ *   ZORVANE_FAULT_RENAMEAT=<error>      the same for renameat
+ *   ZORVANE_FAULT_UNLINKAT=<error>      the first unlinkat of the process fails with that error;
+ *                                       later ones go through (so that an undo can be seen)
+ *   ZORVANE_FAULT_CREATE_TARGET=<call>  just before a real renameat2, linkat or renameat, a file
+ *                                       holding "race\n" is created at its new name: another
+ *                                       program taking the name in a race
+ *   ZORVANE_FAULT_UNLINK_SOURCE=<call>  just before a real call, its old name is removed: the file
+ *                                       vanishing in a race
+ *   ZORVANE_FAULT_KILL_AT=<k>           the process kills itself with SIGKILL just before the k-th
+ *                                       call of renameat2, linkat and renameat together (counted
+ *                                       from 1, faulted calls included): a crash mid-run
+ *
+ * <error> is an errno name in lower case (einval, enosys, eperm, eopnotsupp, emlink, eacces,
+ * eexist, enoent, ebusy, eio, erofs, enospc) or a number. <call> is 1 or "all" for each of the
+ * three calls, or the name of one of them ("renameat2", "linkat", "renameat").
+ * A faulted call does not run the CREATE_TARGET and UNLINK_SOURCE actions.
+ */
+#define _GNU_SOURCE
+#include <dlfcn.h>
+#include <errno.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+#include <unistd.h>
+
+static const struct {
+  const char* name;
+  int value;
+} kErrors[] = {
+    {"einval", EINVAL}, {"enosys", ENOSYS}, {"eperm", EPERM},   {"eopnotsupp", EOPNOTSUPP},
+    {"emlink", EMLINK}, {"eacces", EACCES}, {"eexist", EEXIST}, {"enoent", ENOENT},
+    {"ebusy", EBUSY},   {"eio", EIO},       {"erofs", EROFS},   {"enospc", ENOSPC},
+};
+
+/* The error named by the variable, or 0 when it is unset or not understood. */
+static int ErrorFromEnv(const char* variable) {
+  const char* text = getenv(variable);
+  if (text == NULL || *text == '\0') return 0;
+  for (size_t i = 0; i < sizeof kErrors / sizeof kErrors[0]; ++i) {
+    if (strcmp(text, kErrors[i].name) == 0) return kErrors[i].value;
+  }
+  return atoi(text);
+}
+
+static int AppliesTo(const char* variable, const char* call) {
+  const char* text = getenv(variable);
+  if (text == NULL) return 0;
+  return strcmp(text, "1") == 0 || strcmp(text, "all") == 0 || strcmp(text, call) == 0;
+}
+
+static void* Next(const char* symbol) {
+  void* real = dlsym(RTLD_NEXT, symbol);
+  if (real == NULL) {
+    fprintf(stderr, "fault_shim: no %s\n", symbol);
+    abort();
+  }
+  return real;
+}
+
+static int RealUnlinkat(int dirfd, const char* path, int flags) {
+  static int (*real)(int, const char*, int);
+  if (real == NULL) real = (int (*)(int, const char*, int))Next("unlinkat");
+  return real(dirfd, path, flags);
+}
+
+/* Runs the faults common to the three rename calls. Returns the error to fail with, or 0 when the
+ * real call is to be made. */
+static int BeforeCall(const char* call, const char* errorVariable, int olddirfd,
+                      const char* oldpath, int newdirfd, const char* newpath) {
+  static int calls;
+  const char* killAt = getenv("ZORVANE_FAULT_KILL_AT");
+  ++calls;
+  if (killAt != NULL && calls == atoi(killAt)) kill(getpid(), SIGKILL);
+  int error = ErrorFromEnv(errorVariable);
+  if (error != 0) return error;
+  if (AppliesTo("ZORVANE_FAULT_UNLINK_SOURCE", call)) RealUnlinkat(olddirfd, oldpath, 0);
+  if (AppliesTo("ZORVANE_FAULT_CREATE_TARGET", call)) {
+    int fd = openat(newdirfd, newpath, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    if (fd != -1) {
+      if (write(fd, "race\n", 5) != 5) perror("fault_shim: write");
+      close(fd);
+    }
+  }
+  return 0;
+}
+
+int renameat2(int olddirfd, const char* oldpath, int newdirfd, const char* newpath,
+              unsigned int flags) {
+  static int (*real)(int, const char*, int, const char*, unsigned int);
+  if (real == NULL)
+    real = (int (*)(int, const char*, int, const char*, unsigned int))Next("renameat2");
+  int error =
+      BeforeCall("renameat2", "ZORVANE_FAULT_RENAMEAT2", olddirfd, oldpath, newdirfd, newpath);
+  if (error != 0) {
+    errno = error;
+    return -1;
+  }
+  return real(olddirfd, oldpath, newdirfd, newpath, flags);
+}
+
+int linkat(int olddirfd, const char* oldpath, int newdirfd, const char* newpath, int flags) {
+  static int (*real)(int, const char*, int, const char*, int);
+  if (real == NULL) real = (int (*)(int, const char*, int, const char*, int))Next("linkat");
+  int error = BeforeCall("linkat", "ZORVANE_FAULT_LINKAT", olddirfd, oldpath, newdirfd, newpath);
+  if (error != 0) {
+    errno = error;
+    return -1;
+  }
+  return real(olddirfd, oldpath, newdirfd, newpath, flags);
+}
+
+int renameat(int olddirfd, const char* oldpath, int newdirfd, const char* newpath) {
+  static int (*real)(int, const char*, int, const char*);
+  if (real == NULL) real = (int (*)(int, const char*, int, const char*))Next("renameat");
+  int error =
+      BeforeCall("renameat", "ZORVANE_FAULT_RENAMEAT", olddirfd, oldpath, newdirfd, newpath);
+  if (error != 0) {
+    errno = error;
+    return -1;
+  }
+  return real(olddirfd, oldpath, newdirfd, newpath);
+}
+
+int unlinkat(int dirfd, const char* path, int flags) {
+  static int failed;
+  int error = ErrorFromEnv("ZORVANE_FAULT_UNLINKAT");
+  if (error != 0 && !failed) {
+    failed = 1;
+    errno = error;
+    return -1;
+  }
+  return RealUnlinkat(dirfd, path, flags);
+}

@@ -324,6 +324,8 @@ struct FaultCase {
   Listing after;
 };
 
+void PrintTo(const FaultCase& c, std::ostream* os) { *os << c.name; }
+
 class ShellRenameFaultTest : public ShellRenameTest,
                              public ::testing::WithParamInterface<FaultCase> {};
 

@@ -1,0 +1,33 @@
+#pragma once
+// A label that reacts to a click, drawn as a link: blue, underlined, hand cursor.
+#include <QLabel>
+#include <QMouseEvent>
+
+namespace zorvane {
+
+class ClickLabel : public QLabel {
+  Q_OBJECT
+ public:
+  explicit ClickLabel(const QString& text, QWidget* parent) : QLabel(text, parent) {
+    QPalette pal = palette();
+    pal.setColor(QPalette::WindowText, QColor(0, 0, 255));
+    setPalette(pal);
+    QFont f = font();
+    f.setUnderline(true);
+    setFont(f);
+    setCursor(Qt::PointingHandCursor);
+  }
+
+ signals:
+  void clicked();
+
+ protected:
+  void mouseReleaseEvent(QMouseEvent* event) override {
+    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) {
+      emit clicked();
+    }
+    QLabel::mouseReleaseEvent(event);
+  }
+};
+
+}  // namespace zorvane

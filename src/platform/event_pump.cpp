@@ -1,0 +1,9 @@
+#include "platform/event_pump.h"
+
+#include <QCoreApplication>
+
+namespace zorvane {
+
+void ProcessPendingEvents() { QCoreApplication::processEvents(QEventLoop::AllEvents); }
+
+}  // namespace zorvane

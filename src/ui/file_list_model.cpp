@@ -1,0 +1,57 @@
+#include "ui/file_list_model.h"
+
+namespace zorvane {
+
+FileListModel::FileListModel(const std::vector<std::string>& paths, QObject* parent)
+    : QAbstractListModel(parent), paths_(paths) {}
+
+void FileListModel::Fill(std::size_t rows) {
+  beginResetModel();
+  checked_.assign(rows, 0);
+  rows_ = static_cast<int>(rows);
+  endResetModel();
+}
+
+void FileListModel::Clear() { Fill(0); }
+
+void FileListModel::RowsChanged() {
+  if (rows_ > 0) emit dataChanged(index(0), index(rows_ - 1), {Qt::CheckStateRole});
+}
+
+int FileListModel::rowCount(const QModelIndex& parent) const {
+  return parent.isValid() ? 0 : rows_;
+}
+
+QVariant FileListModel::data(const QModelIndex& index, int role) const {
+  if (!index.isValid() || index.row() >= rows_) return {};
+  const auto row = static_cast<std::size_t>(index.row());
+  switch (role) {
+    case Qt::DisplayRole:
+      // Display only: bytes that are not UTF-8 show as U+FFFD, the path itself stays as found.
+      return QString::fromUtf8(paths_[row]);
+    case Qt::CheckStateRole:
+      return checked_[row] ? Qt::Checked : Qt::Unchecked;
+    default:
+      return {};
+  }
+}
+
+bool FileListModel::setData(const QModelIndex& index, const QVariant& value, int role) {
+  if (role != Qt::CheckStateRole || !index.isValid() || index.row() >= rows_) return false;
+  // Only the view calls this, on the user's click in the check box or space bar.
+  const auto row = static_cast<std::size_t>(index.row());
+  const bool checked = value.toInt() == Qt::Checked;
+  if (IsChecked(row) == checked) return true;
+  checked_[row] = checked ? 1 : 0;
+  emit dataChanged(index, index, {Qt::CheckStateRole});
+  if (onUserToggle) onUserToggle(index.row());
+  return true;
+}
+
+Qt::ItemFlags FileListModel::flags(const QModelIndex& index) const {
+  if (!index.isValid()) return Qt::NoItemFlags;
+  return Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable |
+         Qt::ItemNeverHasChildren;
+}
+
+}  // namespace zorvane

@@ -1,0 +1,43 @@
+#pragma once
+// The rows of the file list: one per found path, each with a checked flag. The paths are not
+// copied: the model reads the window's list of found paths, and shows each decoded for display.
+#include <QAbstractListModel>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace zorvane {
+
+class FileListModel : public QAbstractListModel {
+  Q_OBJECT
+ public:
+  FileListModel(const std::vector<std::string>& paths, QObject* parent);
+
+  /// Shows the first `rows` paths, all unchecked. Paths must hold at least that many entries.
+  void Fill(std::size_t rows);
+  /// Shows nothing.
+  void Clear();
+
+  bool IsChecked(std::size_t row) const { return checked_[row] != 0; }
+  /// A change made by the program: no user-toggle notification, no repaint. Call
+  /// RowsChanged() once after a batch of these.
+  void SetCheckedQuietly(std::size_t row, bool checked) { checked_[row] = checked ? 1 : 0; }
+  /// Tells the view that every row may have changed.
+  void RowsChanged();
+
+  /// Called after the user toggled a row's check box (mouse or space bar), never for the
+  /// program's own changes.
+  std::function<void(int row)> onUserToggle;
+
+  int rowCount(const QModelIndex& parent = {}) const override;
+  QVariant data(const QModelIndex& index, int role) const override;
+  bool setData(const QModelIndex& index, const QVariant& value, int role) override;
+  Qt::ItemFlags flags(const QModelIndex& index) const override;
+
+ private:
+  const std::vector<std::string>& paths_;
+  std::vector<unsigned char> checked_;
+  int rows_ = 0;
+};
+
+}  // namespace zorvane

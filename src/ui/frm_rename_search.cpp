@@ -1,0 +1,88 @@
+// The search run: "&Buscar" walks the folder and lists what it found; "&Parar!" stops it.
+#include <QAction>
+#include <QCheckBox>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+
+#include "core/path_parts.h"
+#include "core/search_rules.h"
+#include "platform/event_pump.h"
+#include "platform/jv_speed_button.h"
+#include "ui/file_list_model.h"
+#include "ui/frm_rename.h"
+
+namespace zorvane {
+
+void Tform_rename::br_iniciarClick() {
+  act_iniciarUpdate();  // the command's rule runs right before it executes
+  act_iniciar->trigger();
+}
+
+void Tform_rename::act_iniciarExecute() {
+  if (IsRefusedExtension(extensao->text().toStdString())) {
+    Message(QString::fromUtf8(texts::kRefusedExtension));
+    return;
+  }
+
+  CheckedCount = 0;
+  files_->Clear();
+  StopRequested = false;
+  SetRunState(RunState::Searching);
+  FoundFiles.clear();
+
+  SearchFiles.RootDirectory = QFile::encodeName(diretorio->text()).toStdString();
+  SearchFiles.FileMasks = {"*." + extensao->text().toStdString()};
+  msg->setText(QString::fromUtf8(texts::kStarting));
+  SearchFiles.DirOption =
+      check_subdir->isChecked() ? TDirOption::doIncludeSubDirs : TDirOption::doExcludeSubDirs;
+
+  pump_.Restart();
+  SearchFiles.Search();
+
+  if (StopRequested) {
+    FoundFiles.clear();
+  } else {
+    files_->Fill(FoundFiles.size());
+  }
+  SetRunState(RunState::Idle);
+
+  if (closeRequested_) {
+    close();
+    return;
+  }
+  if (!StopRequested) {
+    if (!FoundFiles.empty()) {
+      Message(QString::fromUtf8(texts::kFound).arg(FoundFiles.size()));
+      sel_tudo->setEnabled(true);
+    } else {
+      sel_tudo->setChecked(false);
+      sel_tudo->setEnabled(false);
+      Message(QString::fromUtf8(texts::kNothingFound));
+    }
+  }
+  msg->setText(QString::fromUtf8(texts::kIdle));
+  bt_parar->setEnabled(false);
+}
+
+void Tform_rename::SearchFilesBeginScanDir(const std::string& folder) {
+  msg->setText(QString::fromUtf8(LastPathComponent(folder)));
+  msg->repaint();
+}
+
+void Tform_rename::SearchFilesFindFile(const std::string& path) { FoundFiles.push_back(path); }
+
+void Tform_rename::SearchFilesProgress() {
+  if (pump_.Due()) ProcessPendingEvents();
+}
+
+void Tform_rename::bt_pararClick() {
+  if (SearchFiles.Searching()) {
+    SearchFiles.Abort();
+    Message(QString::fromUtf8(texts::kSearchCancelled));
+  }
+  StopRequested = true;
+  bt_parar->setEnabled(false);
+}
+
+}  // namespace zorvane

@@ -9,9 +9,16 @@ namespace zorvane {
 
 enum class TDirOption { doIncludeSubDirs, doExcludeSubDirs };
 
+/// Each folder is listed once, with every entry, and its entries are taken in natural order
+/// (NaturalLess): first its matching files are reported, then each subfolder is walked in turn
+/// with its whole subtree. Only files are reported; symbolic links count as files and are never
+/// followed. An entry whose name starts with '.' (hidden) and that is a device, fifo or socket
+/// (system) is left out. A subfolder that vanished or cannot be read counts as empty; a root that
+/// cannot be opened, or any other failure, ends the walk with what was reported so far.
 class TJvSearchFiles {
  public:
-  /// The folder to walk, as typed; a trailing '/' is added when missing, never doubled.
+  /// The folder to walk, as typed; a trailing '/' is added when missing, never doubled (extra
+  /// trailing '/' are dropped). Relative paths are taken from the working folder; "" is "/".
   std::string RootDirectory;
   /// File masks ("*.jpg"); a name matching any of them is reported.
   std::vector<std::string> FileMasks;
@@ -25,8 +32,11 @@ class TJvSearchFiles {
   std::function<void()> OnProgress;
 
   /// Walks the whole tree; returns true when the walk completed (not aborted, no fatal error).
+  /// A root that exists but may not be read counts as an empty folder: true, nothing found.
+  /// Returns false at once, raising nothing, when called from one of its own handlers.
   bool Search();
-  /// During a walk: makes it end right after the current progress event returns.
+  /// During a walk: makes it end right after the current (or next) progress event returns.
+  /// Without effect when no walk is running.
   void Abort();
   bool Searching() const { return searching_; }
 

@@ -1,0 +1,31 @@
+#include "core/path_parts.h"
+
+namespace zorvane {
+
+std::string FolderPart(std::string_view path) {
+  const std::size_t slash = path.rfind('/');
+  return slash == std::string_view::npos ? std::string() : std::string(path.substr(0, slash + 1));
+}
+
+std::string FileNamePart(std::string_view path) {
+  const std::size_t slash = path.rfind('/');
+  return std::string(slash == std::string_view::npos ? path : path.substr(slash + 1));
+}
+
+std::string ExtensionPart(std::string_view path) {
+  const std::size_t slash = path.rfind('/');
+  const std::string_view name = slash == std::string_view::npos ? path : path.substr(slash + 1);
+  const std::size_t dot = name.rfind('.');
+  return dot == std::string_view::npos ? std::string() : std::string(name.substr(dot));
+}
+
+std::string LastPathComponent(std::string_view path) {
+  // An empty piece after a trailing '/' is dropped; one between two '/' is kept.
+  if (!path.empty() && path.back() == '/') path.remove_suffix(1);
+  const std::size_t slash = path.rfind('/');
+  std::string last(slash == std::string_view::npos ? path : path.substr(slash + 1));
+  last += '/';
+  return last;
+}
+
+}  // namespace zorvane

@@ -1,0 +1,247 @@
+#include "core/search_files.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdint>
+#include <cstring>
+
+#include "core/file_mask.h"
+#include "core/natural_order.h"
+#include "platform/posix/dir_listing.h"
+
+namespace zorvane {
+namespace {
+
+// Folders kept open at once below the root. Every folder on the way down stays open so that its
+// next subfolder can be opened relative to it (paths may exceed PATH_MAX); beyond this many the
+// highest are closed and opened again, name by name from an open ancestor, when needed.
+constexpr std::size_t kMaxOpenFolders = 64;
+
+// How a folder that cannot be opened or listed affects the walk. A subfolder that vanished or was
+// replaced since its parent was listed (ENOENT, ENOTDIR, ELOOP: now a symbolic link), or that we
+// may not read (EACCES, EPERM), counts as empty and the walk goes on. Anything else (EIO, EMFILE,
+// ENOMEM, ...) means the walk can no longer be trusted to be complete, so it ends.
+bool CountsAsEmpty(int error) {
+  return error == ENOENT || error == ENOTDIR || error == ELOOP || error == EACCES || error == EPERM;
+}
+
+std::string NormalisedRoot(std::string root) {
+  while (root.size() > 1 && root.back() == '/' && root[root.size() - 2] == '/') root.pop_back();
+  if (root.empty() || root.back() != '/') root += '/';
+  return root;
+}
+
+class Walker {
+ public:
+  Walker(TJvSearchFiles& owner, const bool& aborted) : owner_(owner), aborted_(aborted) {
+    for (const std::string& mask : owner.FileMasks) masks_.emplace_back(mask);
+    includeSubfolders_ = owner.DirOption == TDirOption::doIncludeSubDirs;
+  }
+
+  bool Run();
+
+ private:
+  struct Level {
+    FolderHandle folder;         // closed while far above the current folder
+    std::size_t pathLength = 0;  // this folder's path is path_.substr(0, pathLength)
+    std::string subfolders;      // remembered subfolder names, each followed by a NUL byte
+    std::size_t next = 0;        // offset of the next subfolder to walk in `subfolders`
+  };
+  // Sort record of one entry: the first 8 key bytes (big-endian, zero-padded) decide most
+  // comparisons without touching the keys.
+  struct SortItem {
+    std::uint64_t head;
+    std::uint32_t keyOffset;
+    std::uint32_t keyLength;
+    std::uint32_t entry;
+  };
+  enum class Next { Go, End };
+
+  void BeginScanDir() {
+    if (owner_.OnBeginScanDir) owner_.OnBeginScanDir(path_);
+  }
+  Next Progress() {
+    if (owner_.OnProgress) owner_.OnProgress();
+    return aborted_ ? Next::End : Next::Go;
+  }
+  bool Matches(std::string_view name) const {
+    for (const FileMask& mask : masks_) {
+      if (mask.Matches(name)) return true;
+    }
+    return false;
+  }
+
+  Next Scan(Level& level);
+  void SortListing();
+  int OpenTop(const FolderHandle*& folder);
+  void CloseFarFolders();
+
+  TJvSearchFiles& owner_;
+  const bool& aborted_;
+  std::vector<FileMask> masks_;
+  bool includeSubfolders_ = false;
+
+  std::vector<Level> levels_;  // the root, then each folder on the way down
+  std::size_t firstOpen_ = 1;  // levels_[firstOpen_..] are open, and always the root
+  std::string path_;           // the path of the folder being entered or scanned
+  FolderListing listing_;      // reused for every folder
+  std::string keys_;
+  std::vector<SortItem> order_;
+  std::string found_;
+};
+
+bool Walker::Run() {
+  path_ = NormalisedRoot(owner_.RootDirectory);
+  BeginScanDir();
+  levels_.emplace_back();
+  if (const int error = levels_[0].folder.Open(path_); error != 0) {
+    // A root that is there but may not be read is an empty folder; one that is missing, is not
+    // a folder or cannot be named ends the walk. Either way nothing is found.
+    return error == EACCES || error == EPERM;
+  }
+  levels_[0].pathLength = path_.size();
+  if (Scan(levels_[0]) == Next::End) return false;
+
+  while (!levels_.empty()) {
+    Level& top = levels_.back();
+    if (top.next == top.subfolders.size()) {
+      levels_.pop_back();
+      firstOpen_ = std::max<std::size_t>(1, std::min(firstOpen_, levels_.size()));
+      continue;
+    }
+    const char* name = top.subfolders.data() + top.next;
+    const std::size_t nameLength = std::strlen(name);
+    top.next += nameLength + 1;
+    path_.resize(top.pathLength);
+    path_.append(name, nameLength);
+    path_ += '/';
+    BeginScanDir();
+
+    const FolderHandle* parent = nullptr;
+    Level child;
+    int error = OpenTop(parent);
+    if (error == 0) error = child.folder.OpenChild(*parent, name);
+    if (error != 0) {
+      if (CountsAsEmpty(error)) continue;
+      return false;
+    }
+    child.pathLength = path_.size();
+    levels_.push_back(std::move(child));
+    CloseFarFolders();
+    if (Scan(levels_.back()) == Next::End) return false;
+  }
+  return true;
+}
+
+Walker::Next Walker::Scan(Level& level) {
+  if (const int error = listing_.Read(level.folder); error != 0) {
+    // The system refuses to list a folder removed after it was opened (ENOENT): it vanished,
+    // like one that could not be opened. Any other failure, even part way, ends the walk.
+    return error == ENOENT ? Next::Go : Next::End;
+  }
+  SortListing();
+
+  // "." and ".." are examined like every entry (the listing drops them), and lead to nothing.
+  if (Progress() == Next::End || Progress() == Next::End) return Next::End;
+  for (const SortItem& item : order_) {
+    if (Progress() == Next::End) return Next::End;
+    const std::string_view name = listing_.Name(item.entry);
+    EntryType type = listing_.Type(item.entry);
+    if (type == EntryType::Unknown) {
+      type = TypeOf(level.folder, name.data());
+      // An entry that cannot be examined (it vanished meanwhile) is taken for a file: the
+      // listing said it was there, and a file is what the user may be looking for.
+      if (type == EntryType::Unknown) type = EntryType::File;
+    }
+    // Hidden means the name starts with '.'; system means neither a regular file, a folder nor
+    // a symbolic link (a device, fifo or socket). Entries both hidden and system are left out;
+    // no folder is system, so every folder is entered and every hidden regular file reported.
+    if (type == EntryType::Folder) {
+      if (includeSubfolders_) level.subfolders.append(name.data(), name.size() + 1);
+    } else if (!(name[0] == '.' && type == EntryType::Special) && Matches(name)) {
+      found_.assign(path_, 0, level.pathLength);
+      found_ += name;
+      if (owner_.OnFindFile) owner_.OnFindFile(found_);
+    }
+  }
+  return Next::Go;
+}
+
+void Walker::SortListing() {
+  // The system lists in no useful order and the numbering of renamed files follows the reported
+  // order, so every folder is put in natural order once, here. Keys are built once per entry.
+  keys_.clear();
+  order_.clear();
+  order_.reserve(listing_.size());
+  for (std::size_t i = 0; i < listing_.size(); ++i) {
+    const std::size_t offset = keys_.size();
+    AppendNaturalKey(listing_.Name(i), keys_);
+    order_.push_back({0, static_cast<std::uint32_t>(offset),
+                      static_cast<std::uint32_t>(keys_.size() - offset),
+                      static_cast<std::uint32_t>(i)});
+  }
+  for (SortItem& item : order_) {
+    const std::size_t count = std::min<std::size_t>(item.keyLength, 8);
+    for (std::size_t k = 0; k < 8; ++k) {
+      item.head = (item.head << 8) |
+                  (k < count ? static_cast<unsigned char>(keys_[item.keyOffset + k]) : 0u);
+    }
+  }
+  const std::string_view keys(keys_);
+  std::sort(order_.begin(), order_.end(), [&](const SortItem& a, const SortItem& b) {
+    if (a.head != b.head) return a.head < b.head;
+    const int order =
+        keys.substr(a.keyOffset, a.keyLength).compare(keys.substr(b.keyOffset, b.keyLength));
+    if (order != 0) return order < 0;
+    return listing_.Name(a.entry) < listing_.Name(b.entry);
+  });
+}
+
+// Makes sure the current top folder is open, opening it again from its nearest open ancestor
+// when it was closed to save descriptors.
+int Walker::OpenTop(const FolderHandle*& folder) {
+  const std::size_t top = levels_.size() - 1;
+  if (!levels_[top].folder.IsOpen()) {
+    std::size_t open = top;
+    while (!levels_[open].folder.IsOpen()) --open;  // the root is always open
+    FolderHandle current;
+    const FolderHandle* from = &levels_[open].folder;
+    std::string name;
+    for (std::size_t k = open + 1; k <= top; ++k) {
+      const std::size_t begin = levels_[k - 1].pathLength;
+      name.assign(path_, begin, levels_[k].pathLength - 1 - begin);
+      FolderHandle opened;
+      if (const int error = opened.OpenChild(*from, name.c_str()); error != 0) return error;
+      current = std::move(opened);
+      from = &current;
+    }
+    levels_[top].folder = std::move(current);
+    firstOpen_ = top;
+  }
+  folder = &levels_[top].folder;
+  return 0;
+}
+
+void Walker::CloseFarFolders() {
+  while (levels_.size() - firstOpen_ > kMaxOpenFolders) levels_[firstOpen_++].folder.Close();
+}
+
+}  // namespace
+
+bool TJvSearchFiles::Search() {
+  if (searching_) return false;
+  searching_ = true;
+  aborted_ = false;
+  struct Reset {
+    bool& searching;
+    ~Reset() { searching = false; }
+  } reset{searching_};
+  Walker walker(*this, aborted_);
+  return walker.Run();
+}
+
+void TJvSearchFiles::Abort() {
+  if (searching_) aborted_ = true;
+}
+
+}  // namespace zorvane

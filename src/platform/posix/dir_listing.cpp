@@ -1,0 +1,107 @@
+#include "platform/posix/dir_listing.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+namespace zorvane {
+namespace {
+
+EntryType FromDirentType(unsigned char type) {
+  switch (type) {
+    case DT_REG:
+      return EntryType::File;
+    case DT_DIR:
+      return EntryType::Folder;
+    case DT_LNK:
+      return EntryType::SymLink;
+    case DT_UNKNOWN:
+      return EntryType::Unknown;
+    default:
+      return EntryType::Special;
+  }
+}
+
+EntryType FromMode(mode_t mode) {
+  if (S_ISREG(mode)) return EntryType::File;
+  if (S_ISDIR(mode)) return EntryType::Folder;
+  if (S_ISLNK(mode)) return EntryType::SymLink;
+  return EntryType::Special;
+}
+
+constexpr int kFolderFlags = O_RDONLY | O_DIRECTORY | O_CLOEXEC;
+
+}  // namespace
+
+FolderHandle& FolderHandle::operator=(FolderHandle&& other) noexcept {
+  if (this != &other) {
+    Close();
+    fd_ = other.fd_;
+    other.fd_ = -1;
+  }
+  return *this;
+}
+
+int FolderHandle::Open(const std::string& path) {
+  Close();
+  fd_ = ::open(path.c_str(), kFolderFlags);
+  return fd_ < 0 ? errno : 0;
+}
+
+int FolderHandle::OpenChild(const FolderHandle& parent, const char* name) {
+  Close();
+  fd_ = ::openat(parent.fd_, name, kFolderFlags | O_NOFOLLOW);
+  return fd_ < 0 ? errno : 0;
+}
+
+void FolderHandle::Close() {
+  if (fd_ >= 0) ::close(fd_);
+  fd_ = -1;
+}
+
+EntryType TypeOf(const FolderHandle& folder, const char* name) {
+  struct stat st;
+  if (::fstatat(folder.fd(), name, &st, AT_SYMLINK_NOFOLLOW) != 0) {
+    return EntryType::Unknown;
+  }
+  return FromMode(st.st_mode);
+}
+
+int FolderListing::Read(const FolderHandle& folder) {
+  names_.clear();
+  entries_.clear();
+  // The listing reads through its own duplicate so that the folder's descriptor stays open for
+  // opening subfolders after the listing (and its buffer) is gone.
+  const int fd = ::fcntl(folder.fd(), F_DUPFD_CLOEXEC, 0);
+  if (fd < 0) return errno;
+  DIR* dir = ::fdopendir(fd);
+  if (dir == nullptr) {
+    const int error = errno;
+    ::close(fd);
+    return error;
+  }
+  ::rewinddir(dir);  // the duplicate shares the read position with the folder's descriptor
+  int error = 0;
+  for (;;) {
+    errno = 0;
+    const dirent* entry = ::readdir(dir);
+    if (entry == nullptr) {
+      error = errno;
+      break;
+    }
+    const char* name = entry->d_name;
+    if (name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0'))) continue;
+    const std::size_t length = std::strlen(name);
+    entries_.push_back({static_cast<std::uint32_t>(names_.size()),
+                        static_cast<std::uint16_t>(length), FromDirentType(entry->d_type)});
+    names_.append(name, length + 1);
+  }
+  ::closedir(dir);
+  return error;
+}
+
+}  // namespace zorvane

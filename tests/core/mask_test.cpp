@@ -1,0 +1,93 @@
+#include <gtest/gtest.h>
+
+#include <clocale>
+#include <string>
+
+#include "core/file_mask.h"
+
+namespace zorvane {
+namespace {
+
+// Upper-casing of accented letters needs a UTF-8 locale, as the program runs under one.
+class MaskTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    saved_ = std::setlocale(LC_ALL, nullptr);
+    ASSERT_NE(std::setlocale(LC_ALL, "C.UTF-8"), nullptr);
+  }
+  void TearDown() override { std::setlocale(LC_ALL, saved_.c_str()); }
+  std::string saved_;
+};
+
+struct MaskCase {
+  const char* mask;
+  std::string name;
+  bool matches;
+};
+
+TEST_F(MaskTest, Cases) {
+  const MaskCase cases[] = {
+      {"*.jpg", "FOTO.JPG", true},
+      {"*.jpg", "a.b.jpg", true},
+      {"*.jpg", "x.jpg.bak", false},
+      {"*.jpg", "xjpg", false},
+      {"*.jpg", ".jpg", true},
+      {"*.jpg", "jpg", false},
+      {"*.JPG", "foto.jpg", true},
+      {"*..jpg", "a..jpg", true},
+      {"*..jpg", "..jpg", true},
+      {"*..jpg", "a.jpg", false},
+      // No character classes and no escapes.
+      {"*.[ab]", "x.a", false},
+      {"*.[ab]", "x.[AB]", true},
+      {"[a]*", "[A]x", true},
+      {"a\\*", "a\\b", true},
+      {"a\\*", "ab", false},
+      // '?' is one character: an ASCII byte, a whole UTF-8 sequence or one invalid byte.
+      {"?.jpg", "a.jpg", true},
+      {"?.jpg", "ab.jpg", false},
+      {"?.jpg", ".jpg", false},
+      {"?.jpg", "é.jpg", true},
+      {"??.jpg", "é.jpg", false},
+      {"*.j?g", "x.JPG", true},
+      {"*.j?g", "x.jg", false},
+      // Stars.
+      {"*", "", true},
+      {"*", "anything", true},
+      {"", "", true},
+      {"", "a", false},
+      {"**.jpg", "x.jpg", true},
+      {"a*b*c", "aXbYc", true},
+      {"a*b*c", "aXbY", false},
+      {"*ab*ab", "xabyab", true},
+      {"*ab*ab", "xabyabz", false},
+      {"*a?c", "abcabc", true},
+      {"*a?c", "abcab", false},
+      {"a*", "b*", false},
+      // Accented letters in either case, on both sides.
+      {"*.jpg", "FÉRIAS.JPG", true},
+      {"férias*", "FÉRIAS.JPG", true},
+      {"FÉRIAS*", "férias.jpg", true},
+      {"f?rias.*", "FÉRIAS.JPG", true},
+      {"*ção.jpg", "AÇÃO.JPG", true},
+      {"férias*", "FERIAS.JPG", false},
+      // Bytes that are not UTF-8 are themselves: never upper-cased, never equal to a character.
+      {"*.jpg", "caf\xE9.JPG", true},
+      {"caf?.jpg", "caf\xE9.jpg", true},
+      {"café.jpg", "caf\xE9.jpg", false},
+      {"caf\xE9*", "CAF\xE9.JPG", true},
+      {"caf\xC9*", "caf\xE9.jpg", false},
+      {"x?", "x\xC3", true},     // a sequence cut short
+      {"??", "\xC0\xAF", true},  // an overlong form is two invalid bytes
+      {"?", "\xC0\xAF", false},
+      {"?", "\xED\xA0\x80", false},  // an encoded surrogate is three invalid bytes
+      {"*.jpg", std::string("a\0.jpg", 6), true},
+  };
+  for (const MaskCase& c : cases) {
+    EXPECT_EQ(FileMask(c.mask).Matches(c.name), c.matches)
+        << "mask \"" << c.mask << "\", name \"" << c.name << "\"";
+  }
+}
+
+}  // namespace
+}  // namespace zorvane

@@ -1,0 +1,133 @@
+#include "core/natural_order.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <clocale>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace zorvane {
+namespace {
+
+class NaturalOrderTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    saved_ = std::setlocale(LC_ALL, nullptr);
+    ASSERT_NE(std::setlocale(LC_ALL, "C.UTF-8"), nullptr);
+  }
+  void TearDown() override { std::setlocale(LC_ALL, saved_.c_str()); }
+  std::string saved_;
+};
+
+// Each pair is in strictly increasing order.
+TEST_F(NaturalOrderTest, Pairs) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"IMG_9.jpg", "IMG_10.jpg"},
+      {"img_2.jpg", "IMG_10.jpg"},
+      {"foto 2", "foto 10"},
+      {"99", "00100"},
+      {"1000", "1001"},
+      {"123456789012345678901234567890", "123456789012345678901234567891"},
+      {"9999999999999999999999", "10000000000000000000000"},
+      {"a", "B"},      // letters without regard to case
+      {"x", "x.jpg"},  // a name that ends first
+      {"a", "a0"},
+      {"a0", "a1"},
+      {"a_b", "ab"},  // '_' sorts before letters
+      {"a1", "a_"},   // digits before '_'
+      {"a9", "aa"},
+      {"a.jpg", "a0.jpg"},
+      {"IMG_1x", "IMG_01y"},  // leading zeros only break ties
+      {"z", "\xC3\xA9"},      // other characters after ASCII
+      {"\xC3\xA9"
+       "1",
+       "\xC3\x89"
+       "2"},  // é1 < É2: accented letters without regard to case
+      {"\xC3\x89"
+       "a",
+       "\xC3\xA9"
+       "b"},
+      {"caf\xC3\xA9", "caf\xE9"},    // é before the invalid byte 0xE9...
+      {"\xF4\x8F\xBF\xBF", "\x80"},  // ...which comes after every character
+      {"file", "file\xFF"},
+      // Ties: equal piece by piece, then the raw bytes decide.
+      {"A", "a"},
+      {"IMG_01", "IMG_1"},
+      {"IMG_001", "IMG_01"},
+      {"\xC3\x89", "\xC3\xA9"},
+      {"File10", "file10"},
+  };
+  for (const auto& [a, b] : cases) {
+    EXPECT_TRUE(NaturalLess(a, b)) << '"' << a << "\" < \"" << b << '"';
+    EXPECT_FALSE(NaturalLess(b, a)) << '"' << b << "\" < \"" << a << '"';
+  }
+  EXPECT_FALSE(NaturalLess("IMG_1", "IMG_1"));
+  EXPECT_FALSE(NaturalLess("", ""));
+  EXPECT_TRUE(NaturalLess("", "a"));
+}
+
+std::vector<std::string> RandomNames(std::size_t count, unsigned seed) {
+  // Few symbols, so that names often share prefixes, differ in case or in leading zeros.
+  const std::vector<std::string> symbols = {"a", "A", "b",        "0",        "1",    "9",   "00",
+                                            "_", ".", "\xC3\xA9", "\xC3\x89", "\xE9", "\xC3"};
+  std::mt19937 random(seed);
+  std::vector<std::string> names;
+  for (std::size_t n = 0; n < count; ++n) {
+    std::string name;
+    const std::size_t length = random() % 7;
+    for (std::size_t k = 0; k < length; ++k) name += symbols[random() % symbols.size()];
+    names.push_back(name);
+  }
+  return names;
+}
+
+// The walk sorts by key and then by raw bytes, NaturalLess compares directly: both must agree,
+// and the order must be total and transitive, or a sort's result is undefined.
+TEST_F(NaturalOrderTest, TotalTransitiveAndSameAsKeys) {
+  const std::vector<std::string> names = RandomNames(400, 7);
+  const auto keyLess = [](const std::string& a, const std::string& b) {
+    std::string keyA;
+    std::string keyB;
+    AppendNaturalKey(a, keyA);
+    AppendNaturalKey(b, keyB);
+    if (keyA != keyB) return keyA < keyB;
+    return a < b;
+  };
+  for (const std::string& a : names) {
+    for (const std::string& b : names) {
+      const bool less = NaturalLess(a, b);
+      ASSERT_EQ(less, keyLess(a, b)) << '"' << a << "\" vs \"" << b << '"';
+      if (a == b) {
+        ASSERT_FALSE(less);
+      } else {
+        ASSERT_NE(less, NaturalLess(b, a)) << '"' << a << "\" vs \"" << b << '"';
+      }
+    }
+  }
+  const std::vector<std::string> few(names.begin(), names.begin() + 80);
+  for (const std::string& a : few) {
+    for (const std::string& b : few) {
+      if (!NaturalLess(a, b)) continue;
+      for (const std::string& c : few) {
+        if (NaturalLess(b, c)) {
+          ASSERT_TRUE(NaturalLess(a, c)) << a << " " << b << " " << c;
+        }
+      }
+    }
+  }
+}
+
+TEST_F(NaturalOrderTest, SortsAPhotoFolder) {
+  std::vector<std::string> names = {"IMG_10.jpg",  "img_9.JPG", "IMG_1.jpg",  "IMG_01.jpg",
+                                    "IMG_100.jpg", "Img_2.jpg", "IMG_10.JPG", "DSC_5.jpg"};
+  std::sort(names.begin(), names.end(), NaturalLess);
+  const std::vector<std::string> expected = {"DSC_5.jpg",  "IMG_01.jpg", "IMG_1.jpg",
+                                             "Img_2.jpg",  "img_9.JPG",  "IMG_10.JPG",
+                                             "IMG_10.jpg", "IMG_100.jpg"};
+  EXPECT_EQ(names, expected);
+}
+
+}  // namespace
+}  // namespace zorvane

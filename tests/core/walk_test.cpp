@@ -1,0 +1,328 @@
+#include <dirent.h>
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "core/search_files.h"
+
+namespace zorvane {
+namespace {
+
+using Events = std::vector<std::string>;
+
+std::size_t OpenDescriptors() {
+  std::size_t count = 0;
+  if (DIR* dir = opendir("/proc/self/fd")) {
+    while (readdir(dir) != nullptr) ++count;
+    closedir(dir);
+  }
+  return count;
+}
+
+// Runs `body` in a child process and returns what it returned, so that a test may change the
+// user or the limits of the process without touching the test program itself.
+std::string InChild(const std::function<std::string()>& body) {
+  int pipeFds[2];
+  if (pipe(pipeFds) != 0) return "pipe failed";
+  const pid_t pid = fork();
+  if (pid == 0) {
+    close(pipeFds[0]);
+    const std::string out = body();
+    std::size_t written = 0;
+    while (written < out.size()) {
+      const ssize_t n = write(pipeFds[1], out.data() + written, out.size() - written);
+      if (n <= 0) _exit(2);
+      written += static_cast<std::size_t>(n);
+    }
+    _exit(0);
+  }
+  close(pipeFds[1]);
+  std::string out;
+  char buffer[4096];
+  for (ssize_t n; (n = read(pipeFds[0], buffer, sizeof buffer)) > 0;) out.append(buffer, n);
+  close(pipeFds[0]);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) out += "\nchild failed";
+  return out;
+}
+
+std::string Join(const Events& events) {
+  std::string joined;
+  for (const std::string& event : events) joined += event + "\n";
+  return joined;
+}
+
+class WalkTest : public ::testing::Test {
+ protected:
+  struct Walked {
+    Events events;  // "D folder" for OnBeginScanDir, "F path" for OnFindFile; root_ shown as R/
+    std::vector<std::string> found;  // the full paths reported
+    std::size_t progress = 0;
+    bool completed = false;
+  };
+  struct Hooks {
+    std::function<void(const std::string&)> onFolder;
+    std::function<void(std::size_t)> onProgress;  // gets the number of the event, from 1
+  };
+
+  void SetUp() override {
+    std::string folder = "/tmp/zorvane-walk-XXXXXX";
+    ASSERT_NE(mkdtemp(folder.data()), nullptr);
+    chmod(folder.c_str(), 0755);  // another user walks it in one test
+    root_ = folder + "/";
+  }
+  void TearDown() override {
+    // rm works relative to open folders, so it also removes trees deeper than PATH_MAX.
+    const std::string command =
+        "chmod -R u+rwx '" + root_ + "' 2>/dev/null; rm -rf '" + root_ + "'";
+    EXPECT_EQ(std::system(command.c_str()), 0);
+  }
+
+  // Creates each path under the root with its missing parents: a folder when it ends in '/',
+  // otherwise an empty file.
+  void Make(const std::vector<std::string>& paths) {
+    for (const std::string& path : paths) {
+      for (std::size_t slash = path.find('/'); slash != std::string::npos;
+           slash = path.find('/', slash + 1)) {
+        mkdir((root_ + path.substr(0, slash)).c_str(), 0755);
+      }
+      if (path.back() != '/') {
+        const int fd = open((root_ + path).c_str(), O_CREAT | O_WRONLY | O_CLOEXEC, 0644);
+        ASSERT_GE(fd, 0) << path;
+        close(fd);
+      }
+    }
+  }
+
+  std::string Shown(const std::string& path) const {
+    return path.compare(0, root_.size(), root_) == 0 ? "R/" + path.substr(root_.size()) : path;
+  }
+
+  Walked Walk(const std::string& root, std::vector<std::string> masks = {"*.jpg"},
+              TDirOption option = TDirOption::doIncludeSubDirs, const Hooks& hooks = {}) {
+    Walked walked;
+    search_.RootDirectory = root;
+    search_.FileMasks = std::move(masks);
+    search_.DirOption = option;
+    search_.OnBeginScanDir = [&](const std::string& folder) {
+      walked.events.push_back("D " + Shown(folder));
+      if (hooks.onFolder) hooks.onFolder(folder);
+    };
+    search_.OnFindFile = [&](const std::string& path) {
+      walked.events.push_back("F " + Shown(path));
+      walked.found.push_back(path);
+    };
+    search_.OnProgress = [&] {
+      ++walked.progress;
+      if (hooks.onProgress) hooks.onProgress(walked.progress);
+    };
+    walked.completed = search_.Search();
+    return walked;
+  }
+
+  std::string root_;  // ends with '/'
+  TJvSearchFiles search_;
+};
+
+TEST_F(WalkTest, FilesOfAFolderComeBeforeItsSubfolders) {
+  Make({"z.txt", "a/1.txt", "b/2.txt", "b/c/3.txt", "a.txt"});
+  const Walked walked = Walk(root_, {"*.txt"});
+  EXPECT_TRUE(walked.completed);
+  EXPECT_EQ(walked.events, (Events{"D R/", "F R/a.txt", "F R/z.txt", "D R/a/", "F R/a/1.txt",
+                                   "D R/b/", "F R/b/2.txt", "D R/b/c/", "F R/b/c/3.txt"}));
+}
+
+TEST_F(WalkTest, EntriesInNaturalOrder) {
+  Make({"IMG_10.jpg", "IMG_9.jpg", "img_1.jpg", "IMG_01.jpg", "d10/x.jpg", "d9/x.jpg", "D2/x.jpg",
+        "d9/e/y.jpg", "d9/z.jpg"});
+  const Walked walked = Walk(root_);
+  EXPECT_EQ(walked.events,
+            (Events{"D R/", "F R/IMG_01.jpg", "F R/img_1.jpg", "F R/IMG_9.jpg", "F R/IMG_10.jpg",
+                    "D R/D2/", "F R/D2/x.jpg", "D R/d9/", "F R/d9/x.jpg", "F R/d9/z.jpg",
+                    "D R/d9/e/", "F R/d9/e/y.jpg", "D R/d10/", "F R/d10/x.jpg"}));
+}
+
+TEST_F(WalkTest, ExcludedSubfoldersScanOnlyTheRoot) {
+  Make({"a.jpg", "sub/b.jpg", "sub/deeper/c.jpg"});
+  const Walked walked = Walk(root_, {"*.jpg"}, TDirOption::doExcludeSubDirs);
+  EXPECT_TRUE(walked.completed);
+  EXPECT_EQ(walked.events, (Events{"D R/", "F R/a.jpg"}));
+}
+
+TEST_F(WalkTest, RootWithOrWithoutTrailingSlash) {
+  Make({"a.jpg", "sub/b.jpg"});
+  const Events expected = {"D R/", "F R/a.jpg", "D R/sub/", "F R/sub/b.jpg"};
+  const std::string bare = root_.substr(0, root_.size() - 1);
+  EXPECT_EQ(Walk(bare).events, expected);
+  EXPECT_EQ(Walk(root_).events, expected);
+  EXPECT_EQ(Walk(bare + "//").events, expected);
+}
+
+TEST_F(WalkTest, RootThatIsNoFolderEndsTheWalkAtOnce) {
+  Make({"file.jpg"});
+  Walked walked = Walk(root_ + "missing");
+  EXPECT_FALSE(walked.completed);
+  EXPECT_EQ(walked.events, (Events{"D R/missing/"}));
+  EXPECT_EQ(walked.progress, 0u);
+
+  walked = Walk(root_ + "file.jpg");
+  EXPECT_FALSE(walked.completed);
+  EXPECT_EQ(walked.events, (Events{"D R/file.jpg/"}));
+}
+
+TEST_F(WalkTest, HiddenAndSystemEntriesAreLeftOut) {
+  Make({".h.jpg", ".hidden/a.jpg", "plain.jpg"});
+  ASSERT_EQ(mkfifo((root_ + ".x.jpg").c_str(), 0644), 0);  // hidden and system
+  ASSERT_EQ(mkfifo((root_ + "x.jpg").c_str(), 0644), 0);   // system only
+  const Walked walked = Walk(root_);
+  EXPECT_EQ(walked.events, (Events{"D R/", "F R/.h.jpg", "F R/plain.jpg", "F R/x.jpg",
+                                   "D R/.hidden/", "F R/.hidden/a.jpg"}));
+}
+
+TEST_F(WalkTest, SymbolicLinksAreFilesAndNeverFollowed) {
+  Make({"d/in.jpg"});
+  ASSERT_EQ(symlink("d", (root_ + "linkdir.jpg").c_str()), 0);
+  ASSERT_EQ(symlink("missing", (root_ + "dangling.jpg").c_str()), 0);
+  ASSERT_EQ(symlink(".", (root_ + "d/self").c_str()), 0);  // cycles
+  ASSERT_EQ(symlink("..", (root_ + "d/up").c_str()), 0);
+  const Walked walked = Walk(root_, {"*"});
+  EXPECT_TRUE(walked.completed);
+  EXPECT_EQ(walked.events, (Events{"D R/", "F R/dangling.jpg", "F R/linkdir.jpg", "D R/d/",
+                                   "F R/d/in.jpg", "F R/d/self", "F R/d/up"}));
+}
+
+TEST_F(WalkTest, ProgressForEveryEntryIncludingDotAndDotDot) {
+  Make({"a.jpg", "b.txt", "sub/c.jpg", "empty/"});
+  std::size_t nested = 0;
+  Hooks hooks;
+  hooks.onFolder = [&](const std::string&) {
+    if (!search_.Search()) ++nested;  // refused while running
+  };
+  const Walked walked = Walk(root_, {"*.jpg"}, TDirOption::doIncludeSubDirs, hooks);
+  EXPECT_EQ(walked.progress, (4 + 2) + (0 + 2) + (1 + 2));  // root, empty, sub
+  EXPECT_EQ(nested, 3u);
+  EXPECT_TRUE(walked.completed);
+}
+
+TEST_F(WalkTest, AbortInProgressEndsBeforeTheEntryIsExamined) {
+  Make({"a.jpg", "b.jpg", "c.jpg", "sub/d.jpg"});
+  search_.Abort();  // no walk running: no effect on the next one
+  EXPECT_EQ(Walk(root_).found.size(), 4u);
+
+  // Events 1 and 2 are "." and "..", 3 is a.jpg, 4 is b.jpg.
+  Hooks hooks;
+  hooks.onProgress = [&](std::size_t n) {
+    if (n == 4) search_.Abort();
+  };
+  const Walked walked = Walk(root_, {"*.jpg"}, TDirOption::doIncludeSubDirs, hooks);
+  EXPECT_FALSE(walked.completed);
+  EXPECT_EQ(walked.progress, 4u);
+  EXPECT_EQ(walked.events, (Events{"D R/", "F R/a.jpg"}));
+
+  EXPECT_EQ(Walk(root_).found.size(), 4u);  // the next walk runs in full
+}
+
+TEST_F(WalkTest, NamesThatAreNotUtf8AreReportedWithTheirBytes) {
+  Make({"caf\xE9.jpg", "\xFF.JPG", "ok.txt"});
+  const Walked walked = Walk(root_);
+  ASSERT_EQ(walked.found, (std::vector<std::string>{root_ + "caf\xE9.jpg", root_ + "\xFF.JPG"}));
+  for (const std::string& path : walked.found) EXPECT_EQ(access(path.c_str(), F_OK), 0) << path;
+}
+
+TEST_F(WalkTest, SubfolderRemovedDuringTheWalkCountsAsEmpty) {
+  Make({"a/1.jpg", "b/2.jpg", "c/3.jpg"});
+  Hooks hooks;
+  hooks.onFolder = [&](const std::string& folder) {
+    if (folder == root_ + "a/") {
+      ASSERT_EQ(std::system(("rm -rf '" + root_ + "b'").c_str()), 0);
+    }
+  };
+  const Walked walked = Walk(root_, {"*.jpg"}, TDirOption::doIncludeSubDirs, hooks);
+  EXPECT_TRUE(walked.completed);
+  EXPECT_EQ(walked.events,
+            (Events{"D R/", "D R/a/", "F R/a/1.jpg", "D R/b/", "D R/c/", "F R/c/3.jpg"}));
+}
+
+// Root may read any folder, so the walk runs as "nobody" in a child process when needed.
+TEST_F(WalkTest, UnreadableFolderCountsAsEmpty) {
+  Make({"a/1.jpg", "b/2.jpg", "c/3.jpg"});
+  ASSERT_EQ(chmod((root_ + "b").c_str(), 0), 0);
+  const std::string out = InChild([&]() -> std::string {
+    if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) return "cannot drop root";
+    const Walked whole = Walk(root_);
+    const Walked unreadableRoot = Walk(root_ + "b");
+    return Join(whole.events) + (whole.completed ? "completed\n" : "ended\n") +
+           Join(unreadableRoot.events) + (unreadableRoot.completed ? "completed\n" : "ended\n");
+  });
+  EXPECT_EQ(out,
+            "D R/\nD R/a/\nF R/a/1.jpg\nD R/b/\nD R/c/\nF R/c/3.jpg\ncompleted\n"
+            "D R/b/\ncompleted\n");
+}
+
+// Running out of descriptors is not a folder's fault: the walk ends rather than go on with
+// holes in what it reports.
+TEST_F(WalkTest, OtherListingErrorsEndTheWholeWalk) {
+  Make({"1.jpg", "a/2.jpg", "b/3.jpg"});
+  const std::string out = InChild([&]() -> std::string {
+    const rlimit limit{64, 64};
+    if (setrlimit(RLIMIT_NOFILE, &limit) != 0) return "setrlimit failed";
+    std::vector<int> spare;
+    for (int fd; (fd = open("/dev/null", O_RDONLY)) >= 0;) spare.push_back(fd);
+    // Two left: the root and its listing; then the subfolder "a" opens but cannot be listed.
+    close(spare.back());
+    spare.pop_back();
+    close(spare.back());
+    const Walked walked = Walk(root_);
+    return Join(walked.events) + (walked.completed ? "completed\n" : "ended\n");
+  });
+  EXPECT_EQ(out, "D R/\nF R/1.jpg\nD R/a/\nended\n");
+}
+
+// Each level holds f.jpg, the next level and z/g.jpg; the whole path passes 4096 bytes, and
+// more levels than the walk keeps open, so folders are opened again on the way back up.
+TEST_F(WalkTest, TreeDeeperThanPathMax) {
+  const std::string level(60, 'a');
+  const int depth = 150;
+  int fd = open(root_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  ASSERT_GE(fd, 0);
+  for (int k = 0; k <= depth; ++k) {
+    close(openat(fd, "f.jpg", O_CREAT | O_WRONLY | O_CLOEXEC, 0644));
+    ASSERT_EQ(mkdirat(fd, "z", 0755), 0);
+    close(openat(fd, "z/g.jpg", O_CREAT | O_WRONLY | O_CLOEXEC, 0644));
+    if (k < depth) {
+      ASSERT_EQ(mkdirat(fd, level.c_str(), 0755), 0);
+      const int next = openat(fd, level.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+      ASSERT_GE(next, 0);
+      close(fd);
+      fd = next;
+    }
+  }
+  close(fd);
+
+  std::vector<std::string> expected;
+  std::string folder = root_;
+  for (int k = 0; k <= depth; ++k, folder += level + "/") expected.push_back(folder + "f.jpg");
+  std::vector<std::string> upward;
+  folder = root_;
+  for (int k = 0; k <= depth; ++k, folder += level + "/") upward.push_back(folder + "z/g.jpg");
+  expected.insert(expected.end(), upward.rbegin(), upward.rend());
+  ASSERT_GT(expected[depth].size(), 4096u);
+
+  const std::size_t descriptors = OpenDescriptors();
+  const Walked walked = Walk(root_);
+  EXPECT_TRUE(walked.completed);
+  EXPECT_EQ(walked.found, expected);
+  EXPECT_EQ(OpenDescriptors(), descriptors);
+}
+
+}  // namespace
+}  // namespace zorvane

@@ -2,11 +2,13 @@
 
 #include <QFile>
 #include <csetjmp>
-#include <cstdio>
 
 // jpeglib.h needs FILE and size_t declared before it.
-#include <jerror.h>
+// clang-format off
+#include <cstdio>
 #include <jpeglib.h>
+#include <jerror.h>
+// clang-format on
 
 namespace zorvane {
 namespace {

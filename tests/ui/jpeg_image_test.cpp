@@ -1,13 +1,15 @@
 // JPEG decoding through libjpeg: the two logos, other colour models, and damaged data.
 #include "platform/jpeg_image.h"
 
-#include <jpeglib.h>
-
 #include <QFile>
 #include <QImageReader>
 #include <QTest>
-#include <csetjmp>
+
+// jpeglib.h needs FILE and size_t declared before it.
+// clang-format off
 #include <cstdio>
+#include <jpeglib.h>
+// clang-format on
 
 using zorvane::DecodeJpeg;
 using zorvane::LoadJpegResource;

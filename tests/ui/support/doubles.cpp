@@ -1,0 +1,52 @@
+#include "support/doubles.h"
+
+#include <QImage>
+
+namespace zorvane::test {
+
+void RecordingMessages::Warning(QWidget* owner, const QString& text, const QString& detail) {
+  texts << text;
+  details << detail;
+  owners << owner;
+}
+
+std::optional<QString> ScriptedFolderPicker::ChooseFolder(QWidget* owner,
+                                                          const FolderDialogSettings& settings) {
+  asked.push_back(settings);
+  owners << owner;
+  if (answers_.empty()) return std::nullopt;
+  const std::optional<QString> answer = answers_.front();
+  answers_.pop_front();
+  return answer;
+}
+
+bool RecordingUrlOpener::Open(const QUrl& url) {
+  opened << url;
+  return result;
+}
+
+QPixmap CountingIconLookup::SmallIconFor(const QString& fileName) {
+  names << fileName;
+  qsizetype index = distinct_.indexOf(fileName);
+  if (index < 0) {
+    distinct_ << fileName;
+    index = distinct_.size() - 1;
+  }
+  QPixmap pixmap(16, 16);
+  pixmap.fill(QColor::fromRgb(static_cast<QRgb>(index + 1) & 0xFFFFFF));
+  return pixmap;
+}
+
+QString CountingIconLookup::nameOf(const QPixmap& pixmap) const {
+  if (pixmap.isNull()) return {};
+  const QRgb colour = pixmap.toImage().pixel(pixmap.width() / 2, pixmap.height() / 2);
+  const qsizetype index = static_cast<qsizetype>(colour & 0xFFFFFF) - 1;
+  if (qAlpha(colour) != 255 || index < 0 || index >= distinct_.size()) return {};
+  return distinct_.at(index);
+}
+
+Services TestServices(TestDoubles& doubles) {
+  return Services{&doubles.messages, &doubles.folders, &doubles.urls, &doubles.icons};
+}
+
+}  // namespace zorvane::test

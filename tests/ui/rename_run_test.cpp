@@ -1,0 +1,209 @@
+// "&Iniciar": every checked file gets prefix + number in its own folder, and nothing is lost.
+#include <QTest>
+
+#include "support/window_fixture.h"
+
+using namespace zorvane;
+using namespace zorvane::test;
+
+class RenameRunTest : public QObject {
+  Q_OBJECT
+ private slots:
+  void init();
+  void cleanup();
+
+  void allCheckedGetNumbersInListOrder();
+  void onlyCheckedEntriesAreNumberedAndTheBarFollowsEveryEntry();
+  void tenFilesAreNumberedWithTwoDigits();
+  void stopAfterTheSecondFile();
+  void anExistingTargetIsNeverReplacedAndTheFailureIsReported();
+  void filesKeepTheirOwnFolders();
+  void aPrefixWithASlashIsRefused();
+  void aNameThatIsNotUtf8IsRenamed();
+  void aFileGoneSinceTheSearchIsReported();
+  void runningAgainOverNumberedFilesChangesNothing();
+  void closingDuringARenameStopsAfterTheCurrentFile();
+
+ private:
+  void searchAndCheck(const QString& prefix, QList<int> rows, bool subfolders = false);
+  std::unique_ptr<WindowFixture> f;
+  std::unique_ptr<TempTree> tree;
+};
+
+void RenameRunTest::init() {
+  f = std::make_unique<WindowFixture>();
+  tree = std::make_unique<TempTree>();
+}
+
+void RenameRunTest::cleanup() {
+  f.reset();
+  tree.reset();
+}
+
+void RenameRunTest::searchAndCheck(const QString& prefix, QList<int> rows, bool subfolders) {
+  f->fill(QString::fromStdString(tree->root()), "jpg", prefix, subfolders);
+  f->search();
+  for (int row : rows) f->toggle(row);
+  f->messages.texts.clear();
+  f->messages.details.clear();
+}
+
+void RenameRunTest::allCheckedGetNumbersInListOrder() {
+  tree->file("a.jpg");
+  tree->file("b.jpg");
+  tree->file("c.jpg");
+  searchAndCheck("foto", {0, 1, 2});
+  f->rename();
+  QCOMPARE(f->messages.texts, QStringList{"O processo foi concluído com sucesso !"});
+  const std::map<std::string, std::string> expected{
+      {"foto1.jpg", "a.jpg"}, {"foto2.jpg", "b.jpg"}, {"foto3.jpg", "c.jpg"}};
+  QCOMPARE(tree->contents(), expected);
+  // Back to Idle; the list still shows the old paths.
+  QCOMPARE(f->window().runState(), RunState::Idle);
+  QCOMPARE(f->child<QLabel>("msg")->text(), QString("Clique aqui para iniciar o processo de busca"));
+  QCOMPARE(f->child<QProgressBar>("Progresso")->value(), 0);
+  QVERIFY(!f->button("bt_parar")->isEnabled());
+  QVERIFY(f->listed().first().endsWith("/a.jpg"));
+  QCOMPARE(f->window().checkedCount(), 3);
+}
+
+void RenameRunTest::onlyCheckedEntriesAreNumberedAndTheBarFollowsEveryEntry() {
+  for (int i = 1; i <= 12; ++i) tree->file(QString("f%1.jpg").arg(i, 2, 10, QChar('0')).toStdString());
+  searchAndCheck("n", {0, 4, 11});
+  QList<int> bar;
+  connect(f->child<QProgressBar>("Progresso"), &QProgressBar::valueChanged, this,
+          [&](int v) { bar << v; });
+  f->rename();
+  QCOMPARE(bar, (QList<int>{8, 16, 25, 33, 41, 50, 58, 66, 75, 83, 91, 0}));
+  QVERIFY(tree->exists("n1.jpg") && tree->exists("n2.jpg") && tree->exists("n3.jpg"));
+  QCOMPARE(tree->contents()["n1.jpg"], std::string("f01.jpg"));
+  QCOMPARE(tree->contents()["n2.jpg"], std::string("f05.jpg"));
+  QCOMPARE(tree->contents()["n3.jpg"], std::string("f12.jpg"));
+  QCOMPARE(tree->contents().size(), std::size_t(12));
+}
+
+void RenameRunTest::tenFilesAreNumberedWithTwoDigits() {
+  for (int i = 0; i < 10; ++i) tree->file(std::string(1, char('a' + i)) + ".JPG");
+  searchAndCheck("ferias", {});
+  QTest::mouseClick(f->child<QCheckBox>("sel_tudo"), Qt::LeftButton);
+  f->rename();
+  const auto files = tree->contents();
+  QCOMPARE(files.begin()->first, std::string("ferias01.JPG"));
+  QCOMPARE(files.rbegin()->first, std::string("ferias10.JPG"));
+  QCOMPARE(files.at("ferias10.JPG"), std::string("j.JPG"));
+}
+
+void RenameRunTest::stopAfterTheSecondFile() {
+  for (const char* n : {"a.jpg", "b.jpg", "c.jpg", "d.jpg", "e.jpg"}) tree->file(n);
+  searchAndCheck("p", {0, 1, 2, 3, 4});
+  // Press stop the moment the status line shows the second file: the run sees it before the
+  // third.
+  struct StopOnSecond : QObject {
+    QAbstractButton* stop;
+    bool eventFilter(QObject* o, QEvent* e) override {
+      if (e->type() == QEvent::Paint && static_cast<QLabel*>(o)->text().startsWith("Renomeando b.jpg"))
+        QMetaObject::invokeMethod(stop, &QAbstractButton::click, Qt::QueuedConnection);
+      return false;
+    }
+  } spy;
+  spy.stop = f->button("bt_parar");
+  f->child("msg")->installEventFilter(&spy);
+  f->rename();
+  QCOMPARE(f->messages.texts, QStringList{"O processo foi interrompido !"});
+  const std::map<std::string, std::string> expected{{"p1.jpg", "a.jpg"}, {"p2.jpg", "b.jpg"},
+                                                    {"c.jpg", "c.jpg"}, {"d.jpg", "d.jpg"},
+                                                    {"e.jpg", "e.jpg"}};
+  QCOMPARE(tree->contents(), expected);
+  QVERIFY(f->window().stopRequested());
+}
+
+void RenameRunTest::anExistingTargetIsNeverReplacedAndTheFailureIsReported() {
+  tree->file("a.jpg");
+  tree->file("b.jpg");
+  tree->file("p2.png", "keep me");
+  tree->file("p1.jpg", "already here");
+  searchAndCheck("p", {0, 1});  // a.jpg, b.jpg (p1.jpg is third in the list, unchecked)
+  QCOMPARE(f->listed().size(), 3);
+  f->rename();
+  QCOMPARE(f->messages.texts,
+           QStringList{"O processo terminou, mas 1 arquivo(s) não foram renomeados !"});
+  QVERIFY(f->messages.details.first().contains("a.jpg"));
+  QVERIFY(f->messages.details.first().contains("já existe"));
+  const auto files = tree->contents();
+  QCOMPARE(files.at("p1.jpg"), std::string("already here"));
+  QCOMPARE(files.at("a.jpg"), std::string("a.jpg"));
+  QCOMPARE(files.at("p2.jpg"), std::string("b.jpg"));
+  QCOMPARE(files.at("p2.png"), std::string("keep me"));
+}
+
+void RenameRunTest::filesKeepTheirOwnFolders() {
+  tree->file("a.jpg");
+  tree->file("sub/b.jpg");
+  searchAndCheck("foto", {0, 1}, true);
+  f->rename();
+  const std::map<std::string, std::string> expected{{"foto1.jpg", "a.jpg"},
+                                                    {"sub/foto2.jpg", "sub/b.jpg"}};
+  QCOMPARE(tree->contents(), expected);
+}
+
+void RenameRunTest::aPrefixWithASlashIsRefused() {
+  tree->file("a.jpg");
+  tree->folder("x");
+  searchAndCheck("x/", {0});
+  f->rename();
+  QCOMPARE(f->messages.texts.size(), 1);
+  QVERIFY(f->messages.texts.first().contains("/"));
+  QVERIFY(tree->exists("a.jpg"));
+  QCOMPARE(tree->contents().size(), std::size_t(1));
+  QCOMPARE(f->window().runState(), RunState::Idle);
+}
+
+void RenameRunTest::aNameThatIsNotUtf8IsRenamed() {
+  tree->file("f\xe9rias.jpg", "bytes");
+  searchAndCheck("v", {0});
+  f->rename();
+  QCOMPARE(f->messages.texts, QStringList{"O processo foi concluído com sucesso !"});
+  const std::map<std::string, std::string> expected{{"v1.jpg", "bytes"}};
+  QCOMPARE(tree->contents(), expected);
+}
+
+void RenameRunTest::aFileGoneSinceTheSearchIsReported() {
+  tree->file("a.jpg");
+  tree->file("b.jpg");
+  searchAndCheck("p", {0, 1});
+  ::unlink(tree->path("a.jpg").c_str());
+  f->rename();
+  QCOMPARE(f->messages.texts,
+           QStringList{"O processo terminou, mas 1 arquivo(s) não foram renomeados !"});
+  QVERIFY(f->messages.details.first().contains("não existe mais"));
+  const std::map<std::string, std::string> expected{{"p2.jpg", "b.jpg"}};
+  QCOMPARE(tree->contents(), expected);
+}
+
+void RenameRunTest::runningAgainOverNumberedFilesChangesNothing() {
+  tree->file("p1.jpg");
+  tree->file("p2.jpg");
+  searchAndCheck("p", {0, 1});
+  f->rename();
+  QCOMPARE(f->messages.texts, QStringList{"O processo foi concluído com sucesso !"});
+  QCOMPARE(tree->contents().at("p1.jpg"), std::string("p1.jpg"));
+}
+
+void RenameRunTest::closingDuringARenameStopsAfterTheCurrentFile() {
+  for (const char* n : {"a.jpg", "b.jpg", "c.jpg"}) tree->file(n);
+  searchAndCheck("p", {0, 1, 2});
+  f->rename([&] { f->window().close(); });
+  QVERIFY(!f->window().isVisible());
+  QVERIFY(f->messages.texts.isEmpty());
+  // Every file is under its old name or its new one, with its content.
+  const auto files = tree->contents();
+  QCOMPARE(files.size(), std::size_t(3));
+  for (const auto& [name, content] : files) {
+    const bool old = name == content;
+    const bool renamed = name.size() == 6 && name[0] == 'p';
+    QVERIFY2(old || renamed, name.c_str());
+  }
+}
+
+QTEST_MAIN(RenameRunTest)
+#include "rename_run_test.moc"

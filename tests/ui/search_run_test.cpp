@@ -1,0 +1,196 @@
+// "&Buscar" and "&Parar!": what a search shows, lists and refuses.
+#include <QTest>
+#include <QTimer>
+
+#include "support/window_fixture.h"
+
+using namespace zorvane;
+using namespace zorvane::test;
+
+class SearchRunTest : public QObject {
+  Q_OBJECT
+ private slots:
+  void init() {
+    f = std::make_unique<WindowFixture>();
+    t = std::make_unique<TempTree>();
+  }
+  void cleanup() {
+    f.reset();
+    t.reset();
+  }
+
+  void refusedExtensionsKeepThePreviousList_data();
+  void refusedExtensionsKeepThePreviousList();
+  void threeFilesAreListedInOrderUnchecked();
+  void subfoldersOnlyWhenAsked();
+  void nothingFound();
+  void stopDuringASearchDiscardsTheResult();
+  void aNewSearchResetsListAndCount();
+  void statusLineShowsTheFolderBeingEntered();
+  void extensionTypedWithItsDot();
+  void nameThatIsNotUtf8IsFoundWithItsBytes();
+  void closingDuringASearchEndsItAndClosesTheWindow();
+
+ private:
+  std::unique_ptr<WindowFixture> f;
+  std::unique_ptr<TempTree> t;
+};
+
+void SearchRunTest::refusedExtensionsKeepThePreviousList_data() {
+  QTest::addColumn<QString>("extension");
+  QTest::addColumn<bool>("refused");
+  for (const char* e : {"exe", "Exe", "EXE", "dll", "bat", "sys", "com", "ocx"})
+    QTest::newRow(e) << QString(e) << true;
+  for (const char* e : {"ex", "exe1", " exe", "jpg"}) QTest::newRow(e) << QString(e) << false;
+}
+
+void SearchRunTest::refusedExtensionsKeepThePreviousList() {
+  QFETCH(QString, extension);
+  QFETCH(bool, refused);
+  t->file("a.jpg");
+  f->fill(QString::fromStdString(t->root()), "jpg", "x");
+  f->search();
+  QCOMPARE(f->listed().size(), 1);
+  f->messages.texts.clear();
+
+  f->fill(QString::fromStdString(t->root()), extension, "x");
+  f->search();
+  if (refused) {
+    QCOMPARE(f->messages.texts,
+             QStringList{"Para sua segurança, arquivos de extensão *.exe, *.dll, *.bat, *.sys, "
+                         "*.ocx e *.com não serão aceitos"});
+    QCOMPARE(f->listed().size(), 1);  // the previous list stays
+    QVERIFY(f->child("sel_tudo")->isEnabled());
+  } else {
+    QVERIFY(!f->messages.texts.first().startsWith("Para sua"));
+  }
+}
+
+void SearchRunTest::threeFilesAreListedInOrderUnchecked() {
+  t->file("IMG_10.JPG");
+  t->file("img_9.jpg");
+  t->file("a.b.jpg");
+  t->file("x.jpg.bak");
+  t->file("sub/deep.jpg");
+  f->fill(QString::fromStdString(t->root()), "jpg", "foto");
+  f->search();
+  const QString root = QString::fromStdString(t->root());
+  QCOMPARE(f->listed(), (QStringList{root + "/a.b.jpg", root + "/img_9.jpg", root + "/IMG_10.JPG"}));
+  QCOMPARE(f->messages.texts, QStringList{"Foram encontrados 3 arquivos."});
+  QCOMPARE(f->window().checkedCount(), 0);
+  auto* list = f->child<QListView>("lista_arquivos");
+  for (int i = 0; i < 3; ++i) QCOMPARE(list->model()->index(i, 0).data(Qt::CheckStateRole), QVariant(Qt::Unchecked));
+  QVERIFY(f->child("sel_tudo")->isEnabled());
+  f->idle();
+  QVERIFY(!f->button("bt_renomear")->isEnabled());
+  QVERIFY(f->button("br_iniciar")->isEnabled());
+  QVERIFY(!f->button("bt_parar")->isEnabled());
+  QCOMPARE(f->child<QLabel>("msg")->text(), QString("Clique aqui para iniciar o processo de busca"));
+}
+
+void SearchRunTest::subfoldersOnlyWhenAsked() {
+  t->file("z.txt");
+  t->file("b/2.txt");
+  t->file("a/1.txt");
+  const QString root = QString::fromStdString(t->root());
+  f->fill(root + "/", "txt", "p", true);
+  f->search();
+  QCOMPARE(f->listed(), (QStringList{root + "/z.txt", root + "/a/1.txt", root + "/b/2.txt"}));
+}
+
+void SearchRunTest::nothingFound() {
+  t->file("a.png");
+  f->fill(QString::fromStdString(t->root()), "jpg", "p");
+  f->search();
+  QCOMPARE(f->messages.texts, QStringList{"Nenhum arquivo foi encontrado !"});
+  QVERIFY(f->listed().isEmpty());
+  QVERIFY(!f->child("sel_tudo")->isEnabled());
+  QVERIFY(!f->child<QCheckBox>("sel_tudo")->isChecked());
+
+  // A folder that does not exist is simply an empty result.
+  f->messages.texts.clear();
+  f->fill("/nao/existe", "jpg", "p");
+  f->search();
+  QCOMPARE(f->messages.texts, QStringList{"Nenhum arquivo foi encontrado !"});
+}
+
+void SearchRunTest::stopDuringASearchDiscardsTheResult() {
+  for (int i = 0; i < 50; ++i) t->file("f" + std::to_string(i) + ".jpg");
+  f->fill(QString::fromStdString(t->root()), "jpg", "p");
+  bool walkWasPausedWhenTold = false;
+  f->onMessage = [&](const QString&) {
+    walkWasPausedWhenTold = f->window().runState() == RunState::Searching;
+  };
+  f->search([&] { f->button("bt_parar")->click(); });
+  QCOMPARE(f->messages.texts, QStringList{"Processo de Busca Cancelado"});
+  QVERIFY(walkWasPausedWhenTold);
+  QVERIFY(f->listed().isEmpty());
+  QVERIFY(f->window().foundFiles().empty());
+  QVERIFY(!f->child("sel_tudo")->isEnabled());
+  QVERIFY(!f->button("bt_parar")->isEnabled());
+  f->idle();
+  QVERIFY(f->button("br_iniciar")->isEnabled());
+  QCOMPARE(f->child<QLabel>("msg")->text(), QString("Clique aqui para iniciar o processo de busca"));
+}
+
+void SearchRunTest::aNewSearchResetsListAndCount() {
+  t->file("a.jpg");
+  t->file("b.jpg");
+  f->fill(QString::fromStdString(t->root()), "jpg", "p");
+  f->search();
+  f->toggle(0);
+  QCOMPARE(f->window().checkedCount(), 1);
+  f->search();
+  QCOMPARE(f->window().checkedCount(), 0);
+  QCOMPARE(f->listed().size(), 2);
+  auto* list = f->child<QListView>("lista_arquivos");
+  QCOMPARE(list->model()->index(0, 0).data(Qt::CheckStateRole), QVariant(Qt::Unchecked));
+}
+
+void SearchRunTest::statusLineShowsTheFolderBeingEntered() {
+  t->file("2005/a.jpg");
+  f->fill(QString::fromStdString(t->root()), "jpg", "p", true);
+  QStringList seen;
+    // The status line is repainted at once on entering each folder; record what it shows then.
+  struct PaintSpy : QObject {
+    QStringList* seen;
+    bool eventFilter(QObject* o, QEvent* e) override {
+      if (e->type() == QEvent::Paint) seen->append(static_cast<QLabel*>(o)->text());
+      return false;
+    }
+  } spy;
+  spy.seen = &seen;
+  f->child("msg")->installEventFilter(&spy);
+  f->search();
+  QVERIFY2(seen.contains("2005/"), qPrintable(seen.join('|')));
+}
+
+void SearchRunTest::extensionTypedWithItsDot() {
+  t->file("a.jpg");
+  t->file("b..jpg");
+  f->fill(QString::fromStdString(t->root()), ".jpg", "p");
+  f->search();
+  QCOMPARE(f->listed(), QStringList{QString::fromStdString(t->path("b..jpg"))});
+}
+
+void SearchRunTest::nameThatIsNotUtf8IsFoundWithItsBytes() {
+  const std::string name = "f\xe9rias.jpg";  // Latin-1 é: not UTF-8
+  t->file(name);
+  f->fill(QString::fromStdString(t->root()), "jpg", "p");
+  f->search();
+  QCOMPARE(f->window().foundFiles(), std::vector<std::string>{t->path(name)});
+  QCOMPARE(f->listed().size(), 1);
+}
+
+void SearchRunTest::closingDuringASearchEndsItAndClosesTheWindow() {
+  for (int i = 0; i < 50; ++i) t->file("f" + std::to_string(i) + ".jpg");
+  f->fill(QString::fromStdString(t->root()), "jpg", "p");
+  f->search([&] { f->window().close(); });
+  QVERIFY(!f->window().isVisible());
+  QVERIFY(f->messages.texts.isEmpty());
+  QVERIFY(f->window().foundFiles().empty());
+  QCOMPARE(f->window().runState(), RunState::Idle);
+}
+
+QTEST_MAIN(SearchRunTest)
+#include "search_run_test.moc"

@@ -1,0 +1,140 @@
+// The file list: counting the user's checks, "Selecionar Tudo" and the hint.
+#include <QTest>
+
+#include "platform/jv_progress_dialog.h"
+#include "support/window_fixture.h"
+
+using namespace zorvane;
+using namespace zorvane::test;
+
+class SelectionTest : public QObject {
+  Q_OBJECT
+ private slots:
+  void init();
+  void cleanup() { f.reset(); }
+
+  void checkingEntriesCountsAndEnablesRename();
+  void selectAllCountsOnlyWhatChanged();
+  void selectAllStaysCheckedWhenEntriesAreUnchecked();
+  void selectAllMovesTheBarAndEndsEnabled();
+  void selectAllWithOneEntryOnlyShowsZero();
+  void hintNamesFileAndFolder();
+  void mouseClickInTheCheckBoxCounts();
+
+ private:
+  void searchFiles(int count);
+  std::unique_ptr<WindowFixture> f;
+  std::unique_ptr<TempTree> tree;
+};
+
+void SelectionTest::init() {
+  f = std::make_unique<WindowFixture>();
+  tree = std::make_unique<TempTree>();
+}
+
+void SelectionTest::searchFiles(int count) {
+  for (int i = 1; i <= count; ++i) tree->file("f" + std::to_string(i) + ".jpg");
+  f->fill(QString::fromStdString(tree->root()), "jpg", "p");
+  f->search();
+  QCOMPARE(f->listed().size(), count);
+}
+
+void SelectionTest::checkingEntriesCountsAndEnablesRename() {
+  searchFiles(3);
+  for (int i = 0; i < 3; ++i) f->toggle(i);
+  QCOMPARE(f->window().checkedCount(), 3);
+  f->idle();
+  QVERIFY(f->button("bt_renomear")->isEnabled());
+  for (int i = 0; i < 3; ++i) f->toggle(i);
+  QCOMPARE(f->window().checkedCount(), 0);
+  f->idle();
+  QVERIFY(!f->button("bt_renomear")->isEnabled());
+}
+
+void SelectionTest::selectAllCountsOnlyWhatChanged() {
+  searchFiles(5);
+  f->toggle(1);
+  f->toggle(3);
+  QCOMPARE(f->window().checkedCount(), 2);
+  auto* all = f->child<QCheckBox>("sel_tudo");
+  QTest::mouseClick(all, Qt::LeftButton);
+  QCOMPARE(f->window().checkedCount(), 5);
+  auto* list = f->child<QListView>("lista_arquivos");
+  for (int i = 0; i < 5; ++i)
+    QCOMPARE(list->model()->index(i, 0).data(Qt::CheckStateRole), QVariant(Qt::Checked));
+  QTest::mouseClick(all, Qt::LeftButton);
+  QCOMPARE(f->window().checkedCount(), 0);
+  for (int i = 0; i < 5; ++i)
+    QCOMPARE(list->model()->index(i, 0).data(Qt::CheckStateRole), QVariant(Qt::Unchecked));
+}
+
+void SelectionTest::selectAllStaysCheckedWhenEntriesAreUnchecked() {
+  searchFiles(3);
+  auto* all = f->child<QCheckBox>("sel_tudo");
+  QTest::mouseClick(all, Qt::LeftButton);
+  f->toggle(0);
+  QCOMPARE(f->window().checkedCount(), 2);
+  QVERIFY(all->isChecked());
+  QTest::mouseClick(all, Qt::LeftButton);  // unchecks the two still checked
+  QCOMPARE(f->window().checkedCount(), 0);
+}
+
+void SelectionTest::selectAllMovesTheBarAndEndsEnabled() {
+  searchFiles(8);
+  auto* progress = f->window().findChild<TJvProgressDialog*>("progress_bar");
+  QList<int> positions;
+  bool shownDuringPass = false;
+  connect(progress, &TJvProgressDialog::positionChanged, this, [&](int p) {
+    positions << p;
+    shownDuringPass = shownDuringPass || progress->isVisible();
+    QVERIFY(!f->child("sel_tudo")->isEnabled());
+  });
+  QTest::mouseClick(f->child<QCheckBox>("sel_tudo"), Qt::LeftButton);
+  QCOMPARE(positions, (QList<int>{12, 25, 37, 50, 62, 75, 87}));  // i * 100 / 8, last (n-1)*100/n
+  QVERIFY(shownDuringPass);
+  QVERIFY(!progress->isVisible());
+  QVERIFY(progress->windowFlags() & Qt::Tool);
+  QVERIFY(progress->windowTitle().isEmpty());
+  QVERIFY(f->child("sel_tudo")->isEnabled());
+}
+
+void SelectionTest::selectAllWithOneEntryOnlyShowsZero() {
+  searchFiles(1);
+  auto* progress = f->window().findChild<TJvProgressDialog*>("progress_bar");
+  QList<int> positions;
+  connect(progress, &TJvProgressDialog::positionChanged, this, [&](int p) { positions << p; });
+  QTest::mouseClick(f->child<QCheckBox>("sel_tudo"), Qt::LeftButton);
+  QVERIFY(positions.isEmpty());
+  QCOMPARE(progress->Position(), 0);
+  QCOMPARE(f->window().checkedCount(), 1);
+}
+
+void SelectionTest::hintNamesFileAndFolder() {
+  tree->file("a.b/c.jpg");
+  f->fill(QString::fromStdString(tree->root()), "jpg", "p", true);
+  f->search();
+  auto* list = f->child<QListView>("lista_arquivos");
+  list->setCurrentIndex(list->model()->index(0, 0));
+  QCOMPARE(list->toolTip(), QString("Arquivo: c.jpg\nDiretório: %1/a.b/").arg(QString::fromStdString(tree->root())));
+}
+
+void SelectionTest::mouseClickInTheCheckBoxCounts() {
+  searchFiles(2);
+  auto* list = f->child<QListView>("lista_arquivos");
+  const QRect row = list->visualRect(list->model()->index(1, 0));
+  QStyleOptionViewItem option;
+  option.initFrom(list);
+  option.rect = row;
+  option.features |= QStyleOptionViewItem::HasCheckIndicator;
+  const QRect box =
+      list->style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &option, list);
+  QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, box.center());
+  QCOMPARE(f->window().checkedCount(), 1);
+  QCOMPARE(list->model()->index(1, 0).data(Qt::CheckStateRole), QVariant(Qt::Checked));
+  // A click on the text, away from the box, only makes the entry current.
+  QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, QPoint(row.left() + 150, row.center().y()));
+  QCOMPARE(f->window().checkedCount(), 1);
+}
+
+QTEST_MAIN(SelectionTest)
+#include "selection_test.moc"

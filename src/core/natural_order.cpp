@@ -1,6 +1,8 @@
 #include "core/natural_order.h"
 
+#include <cstring>
 #include <cwctype>
+#include <string>
 
 #include "core/utf8_decode.h"
 
@@ -9,7 +11,7 @@ namespace {
 
 // Key encoding of one piece. Every piece encodes to bytes that no other piece's bytes start
 // with (prefix-free), so comparing whole keys bytewise compares pieces in turn:
-//   ASCII non-digit   its lower-case byte (0x01-0x7F)
+//   ASCII non-digit   its lower-case byte
 //   digit run         '0', the count of significant digits, those digits; a digit run thus
 //                     sorts where the digit characters sit among the ASCII characters, and
 //                     among runs the longer number (leading zeros ignored) is the larger
@@ -19,63 +21,99 @@ namespace {
 constexpr unsigned char kDigitRun = '0';
 constexpr unsigned char kInvalid = 0xF8;
 
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+bool IsDigit(unsigned char c) { return static_cast<unsigned>(c - '0') < 10u; }
 
-void AppendUtf8(char32_t cp, std::string& out) {
+char* PutUtf8(char32_t cp, char* out) {
   if (cp < 0x80) {
-    out += static_cast<char>(cp);
+    *out++ = static_cast<char>(cp);
   } else if (cp < 0x800) {
-    out += static_cast<char>(0xC0 | (cp >> 6));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
+    *out++ = static_cast<char>(0xC0 | (cp >> 6));
+    *out++ = static_cast<char>(0x80 | (cp & 0x3F));
   } else if (cp < 0x10000) {
-    out += static_cast<char>(0xE0 | (cp >> 12));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
+    *out++ = static_cast<char>(0xE0 | (cp >> 12));
+    *out++ = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    *out++ = static_cast<char>(0x80 | (cp & 0x3F));
   } else {
-    out += static_cast<char>(0xF0 | (cp >> 18));
-    out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
+    *out++ = static_cast<char>(0xF0 | (cp >> 18));
+    *out++ = static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+    *out++ = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    *out++ = static_cast<char>(0x80 | (cp & 0x3F));
   }
+  return out;
 }
 
-// Appends the key bytes of the piece starting at s[i] and moves i past it.
-inline void AppendPiece(std::string_view s, std::size_t& i, std::string& out) {
-  const unsigned char c = static_cast<unsigned char>(s[i]);
-  if (IsDigit(static_cast<char>(c))) {
-    while (i < s.size() && s[i] == '0') ++i;
-    const std::size_t first = i;
-    while (i < s.size() && IsDigit(s[i])) ++i;
-    const std::size_t count = i - first;
-    out += static_cast<char>(kDigitRun);
-    if (count < 0xFF) {
-      out += static_cast<char>(count);
+}  // namespace
+
+// At most three bytes per byte of name (a lone digit becomes three), and one long digit count.
+static_assert(MaxNaturalKeySize(1) >= 3 && MaxNaturalKeySize(0) >= 5);
+
+// Called once per listed entry by the walk, so it works on raw bytes.
+char* WriteNaturalKey(std::string_view s, char* out) {
+  const unsigned char* p = reinterpret_cast<const unsigned char*>(s.data());
+  const unsigned char* const end = p + s.size();
+  while (p < end) {
+    const unsigned char c = *p;
+    if (IsDigit(c)) {
+      while (p < end && *p == '0') ++p;
+      const unsigned char* first = p;
+      while (p < end && IsDigit(*p)) ++p;
+      const std::size_t count = static_cast<std::size_t>(p - first);
+      *out++ = static_cast<char>(kDigitRun);
+      if (count < 0xFF) {
+        *out++ = static_cast<char>(count);
+      } else {
+        *out++ = static_cast<char>(0xFF);
+        for (int shift = 24; shift >= 0; shift -= 8) *out++ = static_cast<char>(count >> shift);
+      }
+      std::memcpy(out, first, count);
+      out += count;
+    } else if (c < 0x80) {
+      *out++ = static_cast<char>(static_cast<unsigned>(c - 'A') < 26u ? c + ('a' - 'A') : c);
+      ++p;
     } else {
-      out += static_cast<char>(0xFF);
-      for (int shift = 24; shift >= 0; shift -= 8)
-        out += static_cast<char>((count >> shift) & 0xFF);
-    }
-    out.append(s.substr(first, count));
-  } else if (c < 0x80) {
-    out += static_cast<char>(c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c);
-    ++i;
-  } else {
-    const char32_t cp = DecodeUtf8(s, i);
-    if (cp >= kInvalidByteBase) {
-      out += static_cast<char>(kInvalid);
-      out += static_cast<char>(cp - kInvalidByteBase);
-    } else {
-      AppendUtf8(static_cast<char32_t>(std::towlower(static_cast<std::wint_t>(cp))), out);
+      std::size_t i =
+          static_cast<std::size_t>(p - reinterpret_cast<const unsigned char*>(s.data()));
+      const char32_t cp = DecodeUtf8(s, i);
+      p = reinterpret_cast<const unsigned char*>(s.data()) + i;
+      if (cp >= kInvalidByteBase) {
+        *out++ = static_cast<char>(kInvalid);
+        *out++ = static_cast<char>(cp - kInvalidByteBase);
+      } else {
+        out = PutUtf8(static_cast<char32_t>(std::towlower(static_cast<std::wint_t>(cp))), out);
+      }
     }
   }
+  return out;
 }
 
-int CompareBytes(std::string_view a, std::string_view b) { return a.compare(b); }
+namespace {
+
+// A key in a buffer on the stack when it fits.
+class Key {
+ public:
+  explicit Key(std::string_view name) {
+    char* data = small_;
+    if (MaxNaturalKeySize(name.size()) > sizeof small_) {
+      large_.resize(MaxNaturalKeySize(name.size()));
+      data = large_.data();
+    }
+    key_ = std::string_view(data, static_cast<std::size_t>(WriteNaturalKey(name, data) - data));
+  }
+  std::string_view view() const { return key_; }
+
+ private:
+  char small_[512];
+  std::string large_;
+  std::string_view key_;
+};
 
 }  // namespace
 
 void AppendNaturalKey(std::string_view name, std::string& key) {
-  for (std::size_t i = 0; i < name.size();) AppendPiece(name, i, key);
+  const std::size_t start = key.size();
+  key.resize(start + MaxNaturalKeySize(name.size()));
+  char* const base = key.data();
+  key.resize(static_cast<std::size_t>(WriteNaturalKey(name, base + start) - base));
 }
 
 bool NaturalLess(std::string_view a, std::string_view b) {
@@ -85,23 +123,15 @@ bool NaturalLess(std::string_view a, std::string_view b) {
   const std::size_t shorter = a.size() < b.size() ? a.size() : b.size();
   while (start < shorter && a[start] == b[start]) ++start;
   if (start == a.size() && start == b.size()) return false;
-  while (start > 0 && (IsDigit(a[start - 1]) || static_cast<unsigned char>(a[start - 1]) >= 0x80)) {
+  while (start > 0) {
+    const unsigned char previous = static_cast<unsigned char>(a[start - 1]);
+    if (!IsDigit(previous) && previous < 0x80) break;
     --start;
   }
-
-  std::string pieceA;
-  std::string pieceB;
-  std::size_t i = start;
-  std::size_t j = start;
-  while (i < a.size() && j < b.size()) {
-    pieceA.clear();
-    pieceB.clear();
-    AppendPiece(a, i, pieceA);
-    AppendPiece(b, j, pieceB);
-    if (const int order = CompareBytes(pieceA, pieceB); order != 0) return order < 0;
-  }
-  if (i < a.size() || j < b.size()) return i == a.size();
-  return CompareBytes(a, b) < 0;
+  const Key keyA(a.substr(start));
+  const Key keyB(b.substr(start));
+  if (const int order = keyA.view().compare(keyB.view()); order != 0) return order < 0;
+  return a < b;
 }
 
 }  // namespace zorvane

@@ -1,6 +1,7 @@
 #pragma once
 // The order a person sees in a file manager: runs of digits compare as numbers, letters
 // without regard to case, ties broken by the raw bytes so the order is total.
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -20,5 +21,12 @@ bool NaturalLess(std::string_view a, std::string_view b);
 /// prefix of another first) gives the piece-by-piece order used by NaturalLess. Keys of names
 /// that differ only in case or leading zeros are equal; break such ties by the raw names.
 void AppendNaturalKey(std::string_view name, std::string& key);
+
+/// The most bytes the sort key of a name of `nameSize` bytes can take.
+constexpr std::size_t MaxNaturalKeySize(std::size_t nameSize) { return 3 * nameSize + 8; }
+
+/// Writes the sort key of `name` (as AppendNaturalKey) at `out`, which must have room for
+/// MaxNaturalKeySize(name.size()) bytes; returns the end of the key.
+char* WriteNaturalKey(std::string_view name, char* out);
 
 }  // namespace zorvane

@@ -25,6 +25,16 @@ bool CountsAsEmpty(int error) {
   return error == ENOENT || error == ENOTDIR || error == ELOOP || error == EACCES || error == EPERM;
 }
 
+// The first 8 bytes at `bytes` (of which `valid` belong to the key) as a big-endian number,
+// zero-padded: comparing such words compares those bytes as a key comparison would.
+std::uint64_t HeadWord(const char* bytes, std::size_t valid) {
+  if (valid == 0) return 0;
+  std::uint64_t value;
+  std::memcpy(&value, bytes, sizeof value);
+  value = __builtin_bswap64(value);
+  return valid >= 8 ? value : value & (~std::uint64_t{0} << (8 * (8 - valid)));
+}
+
 std::string NormalisedRoot(std::string root) {
   while (root.size() > 1 && root.back() == '/' && root[root.size() - 2] == '/') root.pop_back();
   if (root.empty() || root.back() != '/') root += '/';
@@ -47,10 +57,10 @@ class Walker {
     std::string subfolders;      // remembered subfolder names, each followed by a NUL byte
     std::size_t next = 0;        // offset of the next subfolder to walk in `subfolders`
   };
-  // Sort record of one entry: the first 8 key bytes (big-endian, zero-padded) decide most
+  // Sort record of one entry: the first 16 key bytes (big-endian, zero-padded) decide most
   // comparisons without touching the keys.
   struct SortItem {
-    std::uint64_t head;
+    std::uint64_t head[2];
     std::uint32_t keyOffset;
     std::uint32_t keyLength;
     std::uint32_t entry;
@@ -73,6 +83,7 @@ class Walker {
 
   Next Scan(Level& level);
   void SortListing();
+  [[gnu::noinline]] bool TailLess(const SortItem& a, const SortItem& b) const;
   int OpenTop(const FolderHandle*& folder);
   void CloseFarFolders();
 
@@ -85,7 +96,7 @@ class Walker {
   std::size_t firstOpen_ = 1;  // levels_[firstOpen_..] are open, and always the root
   std::string path_;           // the path of the folder being entered or scanned
   FolderListing listing_;      // reused for every folder
-  std::string keys_;
+  std::string keys_;           // the sort keys of one folder, with room to spare
   std::vector<SortItem> order_;
   std::string found_;
 };
@@ -170,31 +181,41 @@ Walker::Next Walker::Scan(Level& level) {
 void Walker::SortListing() {
   // The system lists in no useful order and the numbering of renamed files follows the reported
   // order, so every folder is put in natural order once, here. Keys are built once per entry.
-  keys_.clear();
   order_.clear();
   order_.reserve(listing_.size());
+  std::size_t used = 0;
   for (std::size_t i = 0; i < listing_.size(); ++i) {
-    const std::size_t offset = keys_.size();
-    AppendNaturalKey(listing_.Name(i), keys_);
-    order_.push_back({0, static_cast<std::uint32_t>(offset),
-                      static_cast<std::uint32_t>(keys_.size() - offset),
+    const std::string_view name = listing_.Name(i);
+    // Room for the longest key the name can give, and for the whole words read past the end
+    // of the last key below.
+    const std::size_t room = used + MaxNaturalKeySize(name.size()) + 16;
+    if (keys_.size() < room) keys_.resize(std::max(room, 2 * keys_.size()));
+    char* const key = keys_.data() + used;
+    const std::size_t length = static_cast<std::size_t>(WriteNaturalKey(name, key) - key);
+    order_.push_back({{0, 0},
+                      static_cast<std::uint32_t>(used),
+                      static_cast<std::uint32_t>(length),
                       static_cast<std::uint32_t>(i)});
+    used += length;
   }
   for (SortItem& item : order_) {
-    const std::size_t count = std::min<std::size_t>(item.keyLength, 8);
-    for (std::size_t k = 0; k < 8; ++k) {
-      item.head = (item.head << 8) |
-                  (k < count ? static_cast<unsigned char>(keys_[item.keyOffset + k]) : 0u);
-    }
+    const char* key = keys_.data() + item.keyOffset;
+    item.head[0] = HeadWord(key, item.keyLength);
+    item.head[1] = HeadWord(key + 8, item.keyLength > 8 ? item.keyLength - 8 : 0);
   }
-  const std::string_view keys(keys_);
-  std::sort(order_.begin(), order_.end(), [&](const SortItem& a, const SortItem& b) {
-    if (a.head != b.head) return a.head < b.head;
-    const int order =
-        keys.substr(a.keyOffset, a.keyLength).compare(keys.substr(b.keyOffset, b.keyLength));
-    if (order != 0) return order < 0;
-    return listing_.Name(a.entry) < listing_.Name(b.entry);
+  std::sort(order_.begin(), order_.end(), [this](const SortItem& a, const SortItem& b) {
+    if (a.head[0] != b.head[0]) return a.head[0] < b.head[0];
+    if (a.head[1] != b.head[1]) return a.head[1] < b.head[1];
+    return TailLess(a, b);
   });
+}
+
+bool Walker::TailLess(const SortItem& a, const SortItem& b) const {
+  const std::string_view keys(keys_);
+  const int order =
+      keys.substr(a.keyOffset, a.keyLength).compare(keys.substr(b.keyOffset, b.keyLength));
+  if (order != 0) return order < 0;
+  return listing_.Name(a.entry) < listing_.Name(b.entry);
 }
 
 // Makes sure the current top folder is open, opening it again from its nearest open ancestor

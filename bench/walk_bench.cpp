@@ -1,0 +1,220 @@
+// Walk speed against GNU find and a bare readdir loop, on a warm tree of a million entries.
+//
+//   walk_bench [TREE]   (or ZORVANE_WALK_TREE; default /tmp/zorvane-walk-bench)
+//
+// The tree (1,000 folders of 1,000 files, a third named *.jpg or *.JPG) is built once and
+// reused. Each contender runs once to warm the caches, then REPEAT times in turn; the medians
+// and their ratios are printed, in wall and in processor time, with the peak memory the walk adds.
+#include <dirent.h>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "core/search_files.h"
+
+extern char** environ;
+
+namespace {
+
+constexpr int kFolders = 1000;
+constexpr int kFilesPerFolder = 1000;
+constexpr int kRepeat = 9;
+
+bool BuildTree(const std::string& root) {
+  const std::string marker = root + "/.complete";
+  if (access(marker.c_str(), F_OK) == 0) return true;
+  std::printf("building %s ...\n", root.c_str());
+  std::fflush(stdout);
+  mkdir(root.c_str(), 0755);
+  const int rootFd = open(root.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (rootFd < 0) return false;
+  char name[64];
+  for (int d = 1; d <= kFolders; ++d) {
+    std::snprintf(name, sizeof name, "album %d", d);
+    mkdirat(rootFd, name, 0755);
+    const int fd = openat(rootFd, name, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return false;
+    for (int f = 0; f < kFilesPerFolder; ++f) {
+      switch (f % 3) {
+        case 0:
+          std::snprintf(name, sizeof name, f % 2 ? "IMG_%04d.JPG" : "IMG_%04d.jpg", f);
+          break;
+        case 1:
+          std::snprintf(name, sizeof name, "IMG_%04d.png", f);
+          break;
+        default:
+          std::snprintf(name, sizeof name, "notas %d.txt", f);
+      }
+      const int file = openat(fd, name, O_CREAT | O_WRONLY | O_CLOEXEC, 0644);
+      if (file < 0) return false;
+      close(file);
+    }
+    close(fd);
+  }
+  close(rootFd);
+  std::ofstream(marker) << "complete\n";
+  return true;
+}
+
+// Wall time and processor time (user + system, this process and the children it waited for)
+// of one run. The processor time is the steadier figure on a machine shared with other work.
+struct Times {
+  double wall;
+  double cpu;
+};
+
+double CpuSeconds() {
+  rusage self{}, children{};
+  getrusage(RUSAGE_SELF, &self);
+  getrusage(RUSAGE_CHILDREN, &children);
+  const auto seconds = [](const timeval& t) { return t.tv_sec + t.tv_usec / 1e6; };
+  return seconds(self.ru_utime) + seconds(self.ru_stime) + seconds(children.ru_utime) +
+         seconds(children.ru_stime);
+}
+
+Times Measure(const std::function<void()>& run) {
+  const double cpuStart = CpuSeconds();
+  const auto start = std::chrono::steady_clock::now();
+  run();
+  const double wall =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  return {wall, CpuSeconds() - cpuStart};
+}
+
+double Median(const std::vector<Times>& runs, double Times::*field) {
+  std::vector<double> values;
+  for (const Times& run : runs) values.push_back(run.*field);
+  std::sort(values.begin(), values.end());
+  return values[values.size() / 2];
+}
+
+std::size_t Walk(const std::string& root, std::vector<std::string>* found) {
+  zorvane::TJvSearchFiles search;
+  search.RootDirectory = root;
+  search.FileMasks = {"*.jpg"};
+  search.DirOption = zorvane::TDirOption::doIncludeSubDirs;
+  std::size_t count = 0;
+  search.OnBeginScanDir = [](const std::string&) {};
+  search.OnProgress = [] {};
+  search.OnFindFile = [&](const std::string& path) {
+    ++count;
+    if (found) found->push_back(path);
+  };
+  search.Search();
+  return count;
+}
+
+std::size_t Bare(const std::string& folder) {
+  std::size_t entries = 0;
+  DIR* dir = opendir(folder.c_str());
+  if (!dir) return 0;
+  std::vector<std::string> subfolders;
+  while (const dirent* entry = readdir(dir)) {
+    ++entries;
+    if (entry->d_type == DT_DIR && std::strcmp(entry->d_name, ".") != 0 &&
+        std::strcmp(entry->d_name, "..") != 0) {
+      subfolders.push_back(folder + "/" + entry->d_name);
+    }
+  }
+  closedir(dir);
+  for (const std::string& sub : subfolders) entries += Bare(sub);
+  return entries;
+}
+
+// Runs find with its output going to `out` (a path), and returns its exit status.
+int Find(const std::string& root, const char* out) {
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 1, out, O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  const char* argv[] = {"find", root.c_str(), "-iname", "*.jpg", nullptr};
+  pid_t pid;
+  int status = -1;
+  if (posix_spawnp(&pid, "find", &actions, nullptr, const_cast<char**>(argv), environ) == 0) {
+    waitpid(pid, &status, 0);
+  }
+  posix_spawn_file_actions_destroy(&actions);
+  return status;
+}
+
+long StatusKib(const char* field) {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  const std::size_t length = std::strlen(field);
+  while (std::getline(status, line)) {
+    if (line.compare(0, length, field) == 0) return std::atol(line.c_str() + length + 1);
+  }
+  return -1;
+}
+
+// Peak memory added by `run`, in KiB: the peak is reset to the current size first.
+long PeakAddedKib(const std::function<void()>& run) {
+  std::ofstream("/proc/self/clear_refs") << "5";
+  const long before = StatusKib("VmRSS");
+  run();
+  return StatusKib("VmHWM") - before;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::string root = "/tmp/zorvane-walk-bench";
+  if (const char* env = std::getenv("ZORVANE_WALK_TREE")) root = env;
+  if (argc > 1) root = argv[1];
+  if (!BuildTree(root)) {
+    std::fprintf(stderr, "cannot build the tree in %s\n", root.c_str());
+    return 1;
+  }
+
+  // Same answer as find, or the comparison means nothing.
+  const std::string listed = "/tmp/zorvane-walk-bench-find.txt";
+  Find(root, listed.c_str());
+  std::size_t findCount = 0;
+  {
+    std::ifstream in(listed);
+    for (std::string line; std::getline(in, line);) ++findCount;
+  }
+  std::remove(listed.c_str());
+  const std::size_t walkCount = Walk(root, nullptr);
+  const std::size_t entries = Bare(root);
+  std::printf("entries listed %zu, matches: walk %zu, find %zu\n", entries, walkCount, findCount);
+  if (walkCount != findCount) return 1;
+
+  const long walkKib = PeakAddedKib([&] { Walk(root, nullptr); });
+  std::vector<std::string> found;
+  const long collectKib = PeakAddedKib([&] { Walk(root, &found); });
+  std::size_t pathBytes = 0;
+  for (const std::string& path : found) pathBytes += path.size();
+  const std::size_t foundCount = found.size();
+  found = {};
+
+  std::vector<Times> walk, find, bare;
+  for (int r = 0; r < kRepeat; ++r) {
+    walk.push_back(Measure([&] { Walk(root, nullptr); }));
+    find.push_back(Measure([&] { Find(root, "/dev/null"); }));
+    bare.push_back(Measure([&] { Bare(root); }));
+  }
+  for (double Times::*field : {&Times::wall, &Times::cpu}) {
+    const double w = Median(walk, field), f = Median(find, field), b = Median(bare, field);
+    std::printf("%s, medians of %d: walk %.3f s, find %.3f s, bare readdir %.3f s\n",
+                field == &Times::wall ? "wall time" : "processor time", kRepeat, w, f, b);
+    std::printf("  walk/find %.2f (goal <= 1.0), walk/bare %.2f (goal <= 1.5)\n", w / f, w / b);
+  }
+  std::printf(
+      "peak memory added: walk alone %ld KiB (goal < 65536); collecting the %zu paths "
+      "%ld KiB (%zu bytes of path text)\n",
+      walkKib, foundCount, collectKib, pathBytes);
+  return 0;
+}

@@ -13,8 +13,9 @@ namespace zorvane {
 namespace {
 
 // Folders kept open at once below the root. Every folder on the way down stays open so that its
-// next subfolder can be opened relative to it (paths may exceed PATH_MAX); beyond this many the
-// highest are closed and opened again, name by name from an open ancestor, when needed.
+// next subfolder can be opened relative to it (paths may exceed PATH_MAX); beyond this many, those
+// nearest the root are closed, and opened again name by name when the walk climbs back to them.
+// This keeps a deep tree from running the process out of descriptors.
 constexpr std::size_t kMaxOpenFolders = 64;
 
 // How a folder that cannot be opened or listed affects the walk. A subfolder that vanished or was
@@ -93,7 +94,7 @@ class Walker {
   bool includeSubfolders_ = false;
 
   std::vector<Level> levels_;  // the root, then each folder on the way down
-  std::size_t firstOpen_ = 1;  // levels_[firstOpen_..] are open, and always the root
+  std::size_t firstOpen_ = 1;  // the root and levels_[firstOpen_..] are open, no others
   std::string path_;           // the path of the folder being entered or scanned
   FolderListing listing_;      // reused for every folder
   std::string keys_;           // the sort keys of one folder, with room to spare
@@ -218,26 +219,25 @@ bool Walker::TailLess(const SortItem& a, const SortItem& b) const {
   return listing_.Name(a.entry) < listing_.Name(b.entry);
 }
 
-// Makes sure the current top folder is open, opening it again from its nearest open ancestor
-// when it was closed to save descriptors.
+// Makes sure the current top folder is open. Once it was closed to save descriptors, so were all
+// folders between it and the root: they are opened again name by name from the root, keeping
+// the last kMaxOpenFolders of them open for the way further up.
 int Walker::OpenTop(const FolderHandle*& folder) {
   const std::size_t top = levels_.size() - 1;
   if (!levels_[top].folder.IsOpen()) {
-    std::size_t open = top;
-    while (!levels_[open].folder.IsOpen()) --open;  // the root is always open
-    FolderHandle current;
-    const FolderHandle* from = &levels_[open].folder;
+    firstOpen_ = 1;
     std::string name;
-    for (std::size_t k = open + 1; k <= top; ++k) {
+    for (std::size_t k = 1; k <= top; ++k) {
       const std::size_t begin = levels_[k - 1].pathLength;
       name.assign(path_, begin, levels_[k].pathLength - 1 - begin);
-      FolderHandle opened;
-      if (const int error = opened.OpenChild(*from, name.c_str()); error != 0) return error;
-      current = std::move(opened);
-      from = &current;
+      if (const int error = levels_[k].folder.OpenChild(levels_[k - 1].folder, name.c_str());
+          error != 0) {
+        for (std::size_t open = firstOpen_; open < k; ++open) levels_[open].folder.Close();
+        firstOpen_ = levels_.size();
+        return error;
+      }
+      while (k + 1 - firstOpen_ > kMaxOpenFolders) levels_[firstOpen_++].folder.Close();
     }
-    levels_[top].folder = std::move(current);
-    firstOpen_ = top;
   }
   folder = &levels_[top].folder;
   return 0;

@@ -165,6 +165,12 @@ TEST_F(WalkTest, RootWithOrWithoutTrailingSlash) {
   EXPECT_EQ(Walk(bare).events, expected);
   EXPECT_EQ(Walk(root_).events, expected);
   EXPECT_EQ(Walk(bare + "//").events, expected);
+
+  // The file system's root keeps its single '/' (stopped at once: no need to walk it all).
+  Hooks hooks;
+  hooks.onProgress = [&](std::size_t) { search_.Abort(); };
+  EXPECT_EQ(Walk("/", {"*.jpg"}, TDirOption::doIncludeSubDirs, hooks).events, (Events{"D /"}));
+  EXPECT_EQ(Walk("//", {"*.jpg"}, TDirOption::doIncludeSubDirs, hooks).events, (Events{"D /"}));
 }
 
 TEST_F(WalkTest, RootThatIsNoFolderEndsTheWalkAtOnce) {

@@ -1,5 +1,6 @@
 // The main window's controls, each at its fixed place (pixels, relative to its parent).
 #include <QAction>
+#include <algorithm>
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QLabel>
@@ -89,6 +90,11 @@ void Tform_rename::createControls() {
   LOGO->setPixmap(logo);
   bt_sobre = place(new ClickLabel(QStringLiteral("Sobre?"), logoArea), "bt_sobre", 305, 149, 34, 13);
   bt_sobre->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+  // Right-aligned: where our font is wider than the one the place was drawn for, the label
+  // grows to the left so that its right edge stays put and nothing is cut.
+  const int sobreWidth =
+      std::max(34, bt_sobre->fontMetrics().horizontalAdvance(bt_sobre->text()) + 1);
+  bt_sobre->setGeometry(305 + 34 - sobreWidth, 149, sobreWidth, 13);
   bt_sobre->setAttribute(Qt::WA_TranslucentBackground);
   connect(bt_sobre, &ClickLabel::clicked, this, &Tform_rename::bt_sobreClick);
 

@@ -79,8 +79,15 @@ void MainWindowTest::controlsHaveTheirPlacesAndTexts() {
   QVERIFY2(w, qPrintable(name));
   QCOMPARE(w->parentWidget()->objectName(), parent);
   QCOMPARE(QString(w->metaObject()->className()), className);
-  QCOMPARE(w->pos(), place.topLeft());
-  if (place.width() >= 0) QCOMPARE(w->size(), place.size());
+  if (name == "bt_sobre") {
+    // Right-aligned text: its right edge holds its place; it may grow to the left to fit.
+    QCOMPARE(w->geometry().right(), place.right());
+    QCOMPARE(w->y(), place.y());
+    QVERIFY(w->width() >= place.width());
+  } else {
+    QCOMPARE(w->pos(), place.topLeft());
+    if (place.width() >= 0) QCOMPARE(w->size(), place.size());
+  }
   if (text.isEmpty()) return;
   QString shown;
   if (auto* label = qobject_cast<QLabel*>(w)) shown = label->text();

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <clocale>
+#include <random>
 #include <string>
 
 #include "core/file_mask.h"
@@ -57,6 +58,9 @@ TEST_F(MaskTest, Cases) {
       {"", "", true},
       {"", "a", false},
       {"**.jpg", "x.jpg", true},
+      {"*.jp*", "a.jp", true},  // an extension typed with wildcards
+      {"*.jp*", "a.jpeg", true},
+      {"*.j?", "a.jpg", false},
       {"a*b*c", "aXbYc", true},
       {"a*b*c", "aXbY", false},
       {"*ab*ab", "xabyab", true},
@@ -86,6 +90,39 @@ TEST_F(MaskTest, Cases) {
   for (const MaskCase& c : cases) {
     EXPECT_EQ(FileMask(c.mask).Matches(c.name), c.matches)
         << "mask \"" << c.mask << "\", name \"" << c.name << "\"";
+  }
+}
+
+// Plain recursion over ASCII, slow but plainly right, to check the greedy matcher against.
+bool Reference(std::string_view mask, std::string_view name) {
+  if (mask.empty()) return name.empty();
+  if (mask[0] == '*') {
+    for (std::size_t skip = 0; skip <= name.size(); ++skip) {
+      if (Reference(mask.substr(1), name.substr(skip))) return true;
+    }
+    return false;
+  }
+  if (name.empty()) return false;
+  const auto upper = [](char c) { return c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : c; };
+  return (mask[0] == '?' || upper(mask[0]) == upper(name[0])) &&
+         Reference(mask.substr(1), name.substr(1));
+}
+
+TEST_F(MaskTest, AgreesWithPlainRecursion) {
+  std::mt19937 random(11);
+  const auto make = [&](const char* alphabet, std::size_t maxLength) {
+    std::string text;
+    const std::string_view letters(alphabet);
+    for (std::size_t n = random() % (maxLength + 1); n > 0; --n) {
+      text += letters[random() % letters.size()];
+    }
+    return text;
+  };
+  for (int round = 0; round < 20000; ++round) {
+    const std::string mask = make("aB*?.", 6);
+    const std::string name = make("abA.", 8);
+    ASSERT_EQ(FileMask(mask).Matches(name), Reference(mask, name))
+        << "mask \"" << mask << "\", name \"" << name << '"';
   }
 }
 

@@ -31,6 +31,10 @@ void QtFolderPicker::Configure(QFileDialog& dialog, const FolderDialogSettings& 
   dialog.setLabelText(QFileDialog::LookIn, QStringLiteral("Examinar:"));
   dialog.setLabelText(QFileDialog::Accept, QStringLiteral("Selecionar"));
   dialog.setLabelText(QFileDialog::Reject, QStringLiteral("Cancelar"));
+  // Folders have no file types to choose from; the type row would only say "Directories".
+  for (const char* name : {"fileTypeLabel", "fileTypeCombo"}) {
+    if (auto* row = dialog.findChild<QWidget*>(QLatin1String(name))) row->hide();
+  }
   // "file:" with no path is Qt's entry for the computer itself: the tree's root.
   dialog.setSidebarUrls({QUrl(QStringLiteral("file:")), QUrl::fromLocalFile(QDir::rootPath()),
                          QUrl::fromLocalFile(QDir::homePath())});

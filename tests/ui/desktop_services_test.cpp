@@ -182,6 +182,7 @@ class DesktopServicesTest : public QObject {
     QCOMPARE(dialog.fileMode(), QFileDialog::Directory);
     QVERIFY(dialog.testOption(QFileDialog::ShowDirsOnly));
     QVERIFY(dialog.testOption(QFileDialog::DontUseNativeDialog));
+    QVERIFY(dialog.findChild<QWidget*>("fileTypeCombo")->isHidden());
     QCOMPARE(QDir(dialog.directory()).canonicalPath(), QDir(start).canonicalPath());
     QVERIFY(dialog.sidebarUrls().contains(QUrl(QStringLiteral("file:"))));
     QVERIFY(dialog.sidebarUrls().contains(QUrl::fromLocalFile(QStringLiteral("/"))));

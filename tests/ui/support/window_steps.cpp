@@ -1,0 +1,56 @@
+#include "support/window_steps.h"
+
+#include <QAbstractButton>
+#include <QEvent>
+#include <QEventLoop>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QTest>
+#include <QTimer>
+
+#include "ui/frm_rename.h"
+
+namespace zorvane::test {
+
+void WaitIdle(int ms) {
+  QEventLoop loop;
+  QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+  loop.exec();
+}
+
+void TypeText(QWidget* edit, const QString& text) {
+  static_cast<QLineEdit*>(edit)->clear();
+  for (const QChar c : text) {
+    const bool plain = c.unicode() < 0x7F && c.isPrint();
+    const auto key = plain ? Qt::Key(c.toUpper().unicode()) : Qt::Key_unknown;
+    QTest::sendKeyEvent(QTest::Click, edit, key, QString(c), Qt::NoModifier);
+  }
+}
+
+std::vector<bool> CheckedRows(Tform_rename& window) {
+  const QAbstractItemModel* model =
+      window.findChild<QListView*>(QStringLiteral("lista_arquivos"))->model();
+  std::vector<bool> rows;
+  for (int i = 0; i < model->rowCount(); ++i) {
+    rows.push_back(model->index(i, 0).data(Qt::CheckStateRole).toInt() == Qt::Checked);
+  }
+  return rows;
+}
+
+StopAfterRenaming::StopAfterRenaming(Tform_rename& window, int paints)
+    : msg_(window.findChild<QLabel*>(QStringLiteral("msg"))),
+      stop_(window.findChild<QAbstractButton*>(QStringLiteral("bt_parar"))),
+      wanted_(paints) {
+  msg_->installEventFilter(this);
+}
+
+bool StopAfterRenaming::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == msg_ && event->type() == QEvent::Paint &&
+      msg_->text().startsWith(QStringLiteral("Renomeando")) && ++seen_ == wanted_) {
+    QMetaObject::invokeMethod(stop_, &QAbstractButton::click, Qt::QueuedConnection);
+  }
+  return false;
+}
+
+}  // namespace zorvane::test

@@ -1,0 +1,47 @@
+#pragma once
+// Steps on a main window shared by the reliability tests and the window driver, on top of what
+// WindowFixture offers.
+#include <QObject>
+#include <QString>
+#include <functional>
+#include <vector>
+
+class QAbstractButton;
+class QLabel;
+
+namespace zorvane {
+class Tform_rename;
+}
+
+namespace zorvane::test {
+
+/// Runs an event loop that waits for events for `ms` milliseconds: the loop blocks, so the
+/// window's availability rules (run whenever the loop finds the queue empty) get their turn.
+void WaitIdle(int ms = 5);
+
+/// Replaces the text of the line edit `edit` by typing `text` key by key; unlike
+/// QTest::keyClicks it takes any character (each key event carries its text, as an input method
+/// would send it).
+void TypeText(QWidget* edit, const QString& text);
+
+/// The check state of every row of the window's file list, as the list shows it.
+std::vector<bool> CheckedRows(Tform_rename& window);
+
+/// Presses "&Parar!" (queued, so the click lands at the run's next hand-over of events) once the
+/// status line has been painted with "Renomeando ..." for the `paints`-th time.
+class StopAfterRenaming : public QObject {
+ public:
+  StopAfterRenaming(Tform_rename& window, int paints);
+  int paints() const { return seen_; }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  QLabel* msg_;
+  QAbstractButton* stop_;
+  int wanted_;
+  int seen_ = 0;
+};
+
+}  // namespace zorvane::test

@@ -1,6 +1,7 @@
 #include "core/file_mask.h"
 
 #include <cwctype>
+#include <iterator>
 #include <vector>
 
 #include "core/utf8_decode.h"
@@ -22,8 +23,9 @@ struct AsciiName {
 };
 
 struct DecodedName {
-  const std::vector<char32_t>& chars;
-  std::size_t size() const { return chars.size(); }
+  const char32_t* chars;
+  std::size_t count;
+  std::size_t size() const { return count; }
   char32_t operator[](std::size_t i) const { return chars[i]; }
 };
 
@@ -45,10 +47,17 @@ FileMask::FileMask(std::string_view mask) {
 
 bool FileMask::Matches(std::string_view name) const {
   if (IsAscii(name)) return MatchesUpper(AsciiName{name, asciiUpper_});
-  std::vector<char32_t> chars;
-  chars.reserve(name.size());
-  for (std::size_t i = 0; i < name.size();) chars.push_back(Upper(DecodeUtf8(name, i)));
-  return MatchesUpper(DecodedName{chars});
+  // A name of a folder entry has at most 255 bytes, so at most as many characters.
+  char32_t small[256];
+  std::vector<char32_t> large;
+  char32_t* chars = small;
+  if (name.size() > std::size(small)) {
+    large.resize(name.size());
+    chars = large.data();
+  }
+  std::size_t count = 0;
+  for (std::size_t i = 0; i < name.size();) chars[count++] = Upper(DecodeUtf8(name, i));
+  return MatchesUpper(DecodedName{chars, count});
 }
 
 template <class Name>

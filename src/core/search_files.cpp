@@ -147,8 +147,9 @@ bool Walker::Run() {
 
 Walker::Next Walker::Scan(Level& level) {
   if (const int error = listing_.Read(level.folder); error != 0) {
-    // The system refuses to list a folder removed after it was opened (ENOENT): it vanished,
-    // like one that could not be opened. Any other failure, even part way, ends the walk.
+    // A folder removed after it was opened lists as empty here, but some file systems answer
+    // ENOENT: it vanished, like one that could not be opened. Any other failure, even part
+    // way through the listing, ends the walk.
     return error == ENOENT ? Next::Go : Next::End;
   }
   SortListing();

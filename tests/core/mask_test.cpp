@@ -86,6 +86,13 @@ TEST_F(MaskTest, Cases) {
       {"?", "\xC0\xAF", false},
       {"?", "\xED\xA0\x80", false},  // an encoded surrogate is three invalid bytes
       {"*.jpg", std::string("a\0.jpg", 6), true},
+      {"*\xC3\x89.JPG",
+       [] {  // longer than any listed name
+         std::string name;
+         for (int k = 0; k < 300; ++k) name += "\xC3\xA9";
+         return name + ".jpg";
+       }(),
+       true},
   };
   for (const MaskCase& c : cases) {
     EXPECT_EQ(FileMask(c.mask).Matches(c.name), c.matches)

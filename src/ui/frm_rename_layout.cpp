@@ -169,7 +169,12 @@ void Tform_rename::createFilesGroup() {
                    151, 17);
   sel_tudo->setEnabled(false);
 
-  files_->onUserToggle = [this](int row) { lista_arquivosClickCheck(row); };
+  files_->onUserToggle = [this](int row) {
+    // A click in a check box leaves the view's current entry alone; the toggled entry becomes
+    // the current one, as it does with the space bar.
+    lista_arquivos->setCurrentIndex(files_->index(row));
+    lista_arquivosClickCheck(row);
+  };
   connect(lista_arquivos->selectionModel(), &QItemSelectionModel::currentChanged, this,
           &Tform_rename::lista_arquivosClick);
   connect(sel_tudo, &QCheckBox::clicked, this, &Tform_rename::sel_tudoClick);

@@ -131,6 +131,8 @@ void SelectionTest::mouseClickInTheCheckBoxCounts() {
   QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, box.center());
   QCOMPARE(f->window().checkedCount(), 1);
   QCOMPARE(list->model()->index(1, 0).data(Qt::CheckStateRole), QVariant(Qt::Checked));
+  QCOMPARE(list->currentIndex().row(), 1);  // the toggled entry is the current one
+  QVERIFY(list->toolTip().startsWith("Arquivo: f2.jpg"));
   // A click on the text, away from the box, only makes the entry current.
   QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, QPoint(row.left() + 150, row.center().y()));
   QCOMPARE(f->window().checkedCount(), 1);

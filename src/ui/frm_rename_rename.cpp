@@ -31,9 +31,25 @@ void Tform_rename::bt_renomearClick() {
   // bytes are made again only when its text changed.
   QString prefixText;
   std::string prefix;
+  // The status line names the file being renamed whenever the window is drawn: it is brought up
+  // to date before each hand-over to Qt and at the end, and otherwise at most at the screen's
+  // rate (text layout costs ten times the rename itself).
+  std::size_t shownIndex = n, latestIndex = n;
+  std::string latestTarget;
+  const auto showStatus = [&] {
+    if (latestIndex == shownIndex) return;
+    shownIndex = latestIndex;
+    msg->setText(QString::fromUtf8(texts::kRenaming)
+                     .arg(QString::fromUtf8(FileNamePart(FoundFiles[latestIndex])),
+                          QString::fromUtf8(FileNamePart(latestTarget))));
+    msg->repaint();
+  };
   pump_.Restart();
   for (std::size_t i = 0; i < n; ++i) {
-    if (pump_.Due()) ProcessPendingEvents();
+    if (pump_.Due()) {
+      showStatus();
+      ProcessPendingEvents();
+    }
     if (StopRequested) {
       if (!closeRequested_) Message(QString::fromUtf8(texts::kRenameStopped));
       break;
@@ -46,18 +62,14 @@ void Tform_rename::bt_renomearClick() {
       prefix = text.toStdString();
     }
     const std::string& source = FoundFiles[i];
-    const std::string target = TargetName(source, prefix, number, CheckedCount);
-    // Text layout costs ten times the rename itself; nobody sees more than the screen's rate.
-    if (number == 1 || statusPaint_.Due()) {
-      msg->setText(QString::fromUtf8(texts::kRenaming)
-                       .arg(QString::fromUtf8(FileNamePart(source)),
-                            QString::fromUtf8(FileNamePart(target))));
-      msg->repaint();
-    }
-    const int error = IsUnsafePrefix(prefix) ? EINVAL : rename_files.Execute(source, target);
-    if (error != 0) failures.push_back({source, target, error});
+    latestIndex = i;
+    latestTarget = TargetName(source, prefix, number, CheckedCount);
+    if (number == 1 || statusPaint_.Due()) showStatus();
+    const int error = IsUnsafePrefix(prefix) ? EINVAL : rename_files.Execute(source, latestTarget);
+    if (error != 0) failures.push_back({source, latestTarget, error});
   }
 
+  showStatus();
   if (closeRequested_) {
     Progresso->setValue(0);
     SetRunState(RunState::Idle);

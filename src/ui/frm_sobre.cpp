@@ -26,8 +26,8 @@ W* place(W* widget, const char* name, int left, int top, int width, int height) 
   return widget;
 }
 
-// Labels size themselves to their text, as the box was designed with: a longer maker's name or
-// address widens its label instead of being cut off.
+// A label whose text needs more than its designed width grows to the right, so that a longer
+// maker's name or address is not cut off; it never shrinks and never moves.
 void growToText(QLabel* label) {
   const QSize needed = label->sizeHint();
   label->resize(std::max(label->width(), needed.width()), label->height());

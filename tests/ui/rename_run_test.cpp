@@ -22,6 +22,7 @@ class RenameRunTest : public QObject {
   void aNameThatIsNotUtf8IsRenamed();
   void aFileGoneSinceTheSearchIsReported();
   void runningAgainOverNumberedFilesChangesNothing();
+  void statusLineNamesTheLastFileWhenTheRunEnds();
   void closingDuringARenameStopsAfterTheCurrentFile();
 
  private:
@@ -187,6 +188,17 @@ void RenameRunTest::runningAgainOverNumberedFilesChangesNothing() {
   f->rename();
   QCOMPARE(f->messages.texts, QStringList{"O processo foi concluído com sucesso !"});
   QCOMPARE(tree->contents().at("p1.jpg"), std::string("p1.jpg"));
+}
+
+void RenameRunTest::statusLineNamesTheLastFileWhenTheRunEnds() {
+  for (const char* n : {"a.jpg", "b.jpg", "c.jpg"}) tree->file(n);
+  searchAndCheck("p", {0, 1, 2});
+  // With the status line painted rarely, the end still shows the file renamed last.
+  f->window().setEventInterval(60000, 60000);
+  QString shownAtEnd;
+  f->onMessage = [&](const QString&) { shownAtEnd = f->child<QLabel>("msg")->text(); };
+  f->rename();
+  QCOMPARE(shownAtEnd, QString("Renomeando c.jpg para p3.jpg"));
 }
 
 void RenameRunTest::closingDuringARenameStopsAfterTheCurrentFile() {

@@ -184,9 +184,15 @@ DriverRun RunWindowDriver(const std::string& driver, const std::string& shim,
       run.checkedCount = std::stoi(rest);
     } else if (word == "message") {
       const std::size_t space = rest.find(' ');
-      run.messages << QString::fromStdString(FromHex(rest.substr(0, space)));
-      run.details << QString::fromStdString(
+      const QString text = QString::fromStdString(FromHex(rest.substr(0, space)));
+      const QString details = QString::fromStdString(
           space == std::string::npos ? std::string() : FromHex(rest.substr(space + 1)));
+      run.messages << text;
+      run.details << details;
+      if (run.renameStarted) {
+        run.runMessages << text;
+        run.runDetails << details;
+      }
     } else if (word == "renaming") {
       run.renameStarted = true;
     } else if (word == "end") {

@@ -1,0 +1,281 @@
+#!/usr/bin/env python3
+"""Runs every benchmark on this machine in one go and prints one table: each figure beside its
+anchor, the ratio, the goal and whether it is met.
+
+    python3 bench/run.py [--quick]     (bench/run.sh builds the Release preset, then calls this)
+    python3 bench/run.py [--quick] --table     prints the table of the last run again
+
+Trees and results go under $ZORVANE_BENCH_DIR (default /tmp/zorvane-bench); the trees are kept
+for the next run. --quick uses the 100,000-entry tree only and fewer repetitions.
+Every figure is the median of its repetitions; "spread" is the lowest and highest of them.
+"""
+import json
+import os
+import platform
+import re
+import shutil
+import statistics
+import subprocess
+import sys
+import tempfile
+import time
+
+REPO = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+BIN = os.path.join(REPO, "build-release", "bench")
+BASE = os.environ.get("ZORVANE_BENCH_DIR") or "/tmp/zorvane-bench"
+OUT = os.path.join(BASE, "results")
+XVFB = ["dbus-run-session", "--", "xvfb-run", "-a", "-s", "-screen 0 1280x1024x24"]
+
+
+def log(text):
+    print(text, file=sys.stderr, flush=True)
+
+
+def run(command, env=None, capture=True):
+    """Runs `command`; its error output goes to the log. Returns its output."""
+    with open(os.path.join(OUT, "log.txt"), "a") as errors:
+        errors.write("$ %s\n" % " ".join(command))
+        errors.flush()
+        done = subprocess.run(command, env=env, stdout=subprocess.PIPE if capture else errors,
+                              stderr=errors, text=True)
+    if done.returncode != 0:
+        sys.exit("failed (%d): %s\nsee %s" % (done.returncode, " ".join(command),
+                                               os.path.join(OUT, "log.txt")))
+    return done.stdout
+
+
+def gbench(program, pattern, reps, name, env):
+    """Runs a Google Benchmark program; its JSON output is kept in OUT/<name>.json."""
+    out = os.path.join(OUT, name + ".json")
+    run([os.path.join(BIN, program), "--benchmark_filter=" + pattern,
+         "--benchmark_repetitions=%d" % reps, "--benchmark_out=" + out,
+         "--benchmark_out_format=json"], env)
+    with open(out) as source:
+        if not json.load(source).get("benchmarks"):
+            sys.exit("%s ran nothing for %s: are the trees there?" % (program, pattern))
+
+
+def platform_pass(qpa, big, reps, quick):
+    """The figures that depend on the windowing platform, run under the current display."""
+    env = dict(os.environ, QT_QPA_PLATFORM=qpa)
+    # The memory the search adds is taken against this process's own idle peak: the big search
+    # runs first in a process of its own.
+    log("  window: search and select-all on %s (%s)" % (big, qpa))
+    gbench("window_bench", "^(search|select_all)/%s/" % big, reps, qpa + "-window-big", env)
+    if not quick:
+        log("  window: search on tree-100k (%s)" % qpa)
+        gbench("window_bench", "^search/tree-100k/", reps, qpa + "-window-100k", env)
+    log("  window: rename runs (%s)" % qpa)
+    gbench("window_bench", "^rename/", reps, qpa + "-window-rename", env)
+
+    log("  start-up (%s)" % qpa)
+    runs = 10 if quick else 20
+    programs = [os.path.join(BIN, p) for p in ("startup_bench", "bare_window_bench")]
+    run(["hyperfine", "-N", "--style", "none", "--warmup", "3", "--runs", str(runs),
+         "--export-json", os.path.join(OUT, qpa + "-startup.json")] + programs, env)
+    peaks = {}
+    for program in programs:
+        kib = []
+        for _ in range(5):
+            text = run(["/usr/bin/time", "-f", "%M", "-o", "/dev/stdout", program], env)
+            kib.append(int(text.split()[-1]))
+        peaks[os.path.basename(program)] = kib
+    with open(os.path.join(OUT, qpa + "-rss.json"), "w") as out:
+        json.dump(peaks, out)
+
+
+# ---- reading the results
+
+def gb_reps(name, benchmark, counter=None):
+    """The per-repetition values (time in ms, or a counter) of one benchmark, or None."""
+    path = os.path.join(OUT, name + ".json")
+    if not os.path.exists(path):
+        return None
+    with open(path) as source:
+        data = json.load(source)
+    values = []
+    for b in data["benchmarks"]:
+        if b["run_name"].split("/iterations")[0] != benchmark or b["run_type"] != "iteration":
+            continue
+        if b.get("error_occurred"):
+            sys.exit("%s: %s" % (benchmark, b.get("error_message")))
+        values.append(b[counter] if counter else b["real_time"])
+    return values or None
+
+
+def walk_figures(tree):
+    """walk_bench's medians (seconds) on `tree`, from its printed summary."""
+    path = os.path.join(OUT, "walk-%s.txt" % tree)
+    text = open(path).read() if os.path.exists(path) else ""
+    wall = re.search(r"wall time, medians of (\d+): walk ([\d.]+) s, find ([\d.]+) s, "
+                     r"bare readdir ([\d.]+) s", text)
+    memory = re.search(r"walk alone (-?\d+) KiB", text)
+    if not wall:
+        sys.exit("walk_bench printed no medians I understand; see " + path)
+    return {"reps": int(wall.group(1)), "walk": float(wall.group(2)) * 1000,
+            "find": float(wall.group(3)) * 1000, "bare": float(wall.group(4)) * 1000,
+            "memory_kib": int(memory.group(1)) if memory else None}
+
+
+class Table:
+    def __init__(self):
+        self.rows = []
+
+    def add(self, figure, values, unit, goal, at_most, anchor=None, anchor_name="",
+            ratio_goal=True, strict=False):
+        """One figure: `values` are its repetitions; the goal applies to value/anchor when
+        `ratio_goal`, else to the value itself."""
+        if not values:
+            return
+        value = statistics.median(values)
+        ratio = value / anchor if anchor else None
+        judged = ratio if ratio_goal and anchor else value
+        met = judged < at_most if strict else judged <= at_most
+        spread = "%s–%s" % (fmt(min(values), unit), fmt(max(values), unit)) if len(values) > 1 \
+            else ""
+        self.rows.append([figure, fmt(value, unit) + " " + unit, spread,
+                          (fmt(anchor, unit) + " " + unit + " " + anchor_name).strip()
+                          if anchor else "—",
+                          "%.2f" % ratio if ratio is not None else "—", goal,
+                          "yes" if met else "**no**"])
+
+    def markdown(self):
+        head = ["figure", "value", "spread", "anchor", "ratio", "goal", "met"]
+        lines = ["| " + " | ".join(head) + " |", "|" + "---|" * len(head)]
+        lines += ["| " + " | ".join(row) + " |" for row in self.rows]
+        return "\n".join(lines)
+
+
+def fmt(value, unit):
+    if unit in ("ms", "B"):
+        return "%.0f" % value if value >= 100 else "%.1f" % value
+    return "%.1f" % value
+
+
+def hyperfine_ms(qpa, index):
+    path = os.path.join(OUT, qpa + "-startup.json")
+    with open(path) as source:
+        return [t * 1000 for t in json.load(source)["results"][index]["times"]]
+
+
+def rss_mib(qpa, program):
+    with open(os.path.join(OUT, qpa + "-rss.json")) as source:
+        return [k / 1024 for k in json.load(source)[program]]
+
+
+def build_table(big, quick, trees):
+    t = Table()
+    walks = {tree: walk_figures(tree) for tree in trees}
+    for tree, w in walks.items():
+        t.add("walk alone, no-op handlers, %s vs `find -iname '*.jpg'`" % tree, [w["walk"]], "ms",
+              "≤ 1.0 × find", 1.0, w["find"], "find")
+        t.add("walk alone, %s vs bare opendir/readdir loop" % tree, [w["walk"]], "ms",
+              "≤ 1.5 × bare", 1.5, w["bare"], "bare")
+    if walks[big]["memory_kib"] is not None:
+        t.add("walk alone, peak memory added, %s" % big, [walks[big]["memory_kib"] / 1024], "MiB",
+              "< 64 MiB", 64, strict=True, ratio_goal=False)
+    bare = {"rename-100x1000": gb_reps("bare-rename", "bare_rename/bare-100x1000"),
+            "flat-100k": gb_reps("bare-rename", "bare_rename/bare-flat-100k")}
+    for qpa in ("offscreen", "xcb"):
+        where = " (%s)" % ("offscreen" if qpa == "offscreen" else "Xvfb")
+        searches = [(big, qpa + "-window-big")]
+        if not quick:
+            searches.append(("tree-100k", qpa + "-window-100k"))
+        for tree, name in searches:
+            t.add("search through the window, click to painted list, %s%s" % (tree, where),
+                  gb_reps(name, "search/" + tree), "ms", "≤ 1.2 × find", 1.2,
+                  walks[tree]["find"] if tree in walks else None, "find")
+        files = gb_reps(qpa + "-window-big", "search/" + big, "files")
+        t.add("select all, %d entries, with the repaint%s" % (files[0] if files else 0, where),
+              gb_reps(qpa + "-window-big", "select_all/" + big), "ms", "< 250 ms", 250,
+              strict=True, ratio_goal=False)
+        for tree, label in (("rename-100x1000", "100,000 files in 100 folders"),
+                            ("flat-100k", "100,000 files in one folder")):
+            reps = gb_reps(qpa + "-window-rename", "rename/" + tree)
+            t.add("rename run through the window, %s%s" % (label, where), reps, "ms",
+                  "≤ 1.5 × bare", 1.5, statistics.median(bare[tree]) if bare[tree] else None,
+                  "bare renameat2")
+        t.add("start-up to first painted window%s" % where, hyperfine_ms(qpa, 0), "ms",
+              "≤ 1.3 × bare", 1.3, statistics.median(hyperfine_ms(qpa, 1)), "bare window")
+        t.add("idle peak memory (max RSS), first painted window%s" % where,
+              rss_mib(qpa, "startup_bench"), "MiB", "< 40 MiB", 40, strict=True,
+              ratio_goal=False)
+        per_file = gb_reps(qpa + "-window-big", "search/" + big, "bytes_per_file")
+        if per_file:
+            # The peak only grows: the last repetition's figure is the process's peak.
+            t.add("peak memory above idle after the %s search, per listed file%s" % (big, where),
+                  [max(per_file)], "B", "≤ 250 B", 250, ratio_goal=False)
+        t.add("longest gap in event handling, search %s%s" % (big, where),
+              gb_reps(qpa + "-window-big", "search/" + big, "max_gap_ms"), "ms", "≤ 20 ms", 20,
+              ratio_goal=False)
+        for tree in ("rename-100x1000", "flat-100k"):
+            t.add("longest gap in event handling, rename %s%s" % (tree, where),
+                  gb_reps(qpa + "-window-rename", "rename/" + tree, "max_gap_ms"), "ms",
+                  "≤ 20 ms", 20, ratio_goal=False)
+    return t
+
+
+def machine():
+    model = next((l.split(":", 1)[1].strip() for l in open("/proc/cpuinfo")
+                  if l.startswith("model name")), "?")
+    memory = next((int(l.split()[1]) for l in open("/proc/meminfo")
+                   if l.startswith("MemTotal")), 0)
+    fs = subprocess.run(["df", "-T", BASE], stdout=subprocess.PIPE, text=True).stdout
+    fs = fs.splitlines()[-1].split()[1] if fs else "?"
+    return "%d cores, %s, %.1f GiB, Linux %s, %s under %s" % (
+        os.cpu_count(), model, memory / 1024 / 1024, platform.release(), fs, BASE)
+
+
+def main():
+    if "--pass" in sys.argv:  # one platform pass, started by main() under Xvfb
+        _, qpa, big, reps, quick = sys.argv[sys.argv.index("--pass"):][:5]
+        platform_pass(qpa, big, int(reps), quick == "quick")
+        return
+    quick = "--quick" in sys.argv
+    big = "tree-100k" if quick else "tree-1m"
+    trees = ["tree-100k"] if quick else ["tree-1m", "tree-100k"]
+    reps = 3 if quick else 5
+    if "--table" in sys.argv:  # the table of the last run, again
+        print(build_table(big, quick, trees).markdown())
+        return
+    started = time.monotonic()
+    shutil.rmtree(OUT, ignore_errors=True)
+    os.makedirs(OUT)
+    os.environ.setdefault("XDG_RUNTIME_DIR", tempfile.mkdtemp(prefix="zorvane-bench-xdg-"))
+    load_before = os.getloadavg()
+
+    log("trees under %s" % BASE)
+    run([sys.executable, os.path.join(REPO, "bench", "make_trees.py"), BASE] +
+        (["--quick"] if quick else []), capture=False)
+    for tree in os.listdir(BASE):  # warm: every tree in the page and inode caches
+        if tree != "results":
+            run(["find", os.path.join(BASE, tree), "-name", "?"])
+
+    for tree in trees:
+        log("walk_bench on %s" % tree)
+        with open(os.path.join(OUT, "walk-%s.txt" % tree), "w") as out:
+            out.write(run([os.path.join(BIN, "walk_bench"), os.path.join(BASE, tree)]))
+    log("bare rename loop")
+    gbench("rename_bench", "^bare_rename/", reps, "bare-rename", None)
+
+    log("offscreen platform")
+    platform_pass("offscreen", big, reps, quick)
+    log("X11 platform (Xvfb, private session bus)")
+    run(XVFB + [sys.executable, os.path.abspath(__file__), "--pass", "xcb", big, str(reps),
+                "quick" if quick else "full"], dict(os.environ, QT_QPA_PLATFORM="xcb"),
+        capture=False)
+
+    table = build_table(big, quick, trees)
+    load_after = os.getloadavg()
+    lines = ["Machine: " + machine(),
+             "Load average (1 min) before %.2f, after %.2f; %s mode, %d repetitions; %.0f s." % (
+                 load_before[0], load_after[0], "quick" if quick else "full", reps,
+                 time.monotonic() - started),
+             "", table.markdown()]
+    with open(os.path.join(OUT, "table.md"), "w") as out:
+        out.write("\n".join(lines) + "\n")
+    print("\n".join(lines))
+
+
+if __name__ == "__main__":
+    main()

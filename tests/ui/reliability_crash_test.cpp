@@ -1,0 +1,156 @@
+// A crash part way through a rename run loses nothing: the window runs in a process of its own
+// (tests/support/window_driver.cpp) that the fault shim kills with SIGKILL just before its k-th
+// rename call, for every k of a small case, and the tree must then hold every file under its old
+// name or its new one, exactly as far as the run had got.
+//
+// ZORVANE_CRASH_CASES=N sweeps N random trees (3 by default) besides the fixed one.
+#include <signal.h>
+
+#include <QTest>
+#include <cstdlib>
+
+#include "support/random_tree.h"
+#include "support/rename_plan.h"
+#include "support/window_driver_client.h"
+
+using namespace zorvane::test;
+
+namespace {
+
+struct SweepTally {
+  std::size_t sweeps = 0, kills = 0, entries = 0, checked = 0;
+};
+
+// One tree, made again for every run.
+struct Scene {
+  std::string name;
+  std::function<void(ScratchFolder&)> build;
+  DriverRequest request;  // folder filled in per run
+};
+
+// Returns "" when every kill left the tree as far as the run had got, else what went wrong.
+std::string Sweep(const Scene& scene, SweepTally& tally) {
+  ++tally.sweeps;
+  for (std::size_t k = 1;; ++k) {
+    ScratchFolder tree;
+    scene.build(tree);
+    const Snapshot before = tree.snapshot();
+    DriverRequest request = scene.request;
+    request.folder = tree.root();
+    request.faults = {"ZORVANE_FAULT_KILL_AT=" + std::to_string(k)};
+    const DriverRun run = RunWindowDriver(ZORVANE_WINDOW_DRIVER, ZORVANE_FAULT_SHIM, request);
+    const std::string where =
+        scene.name + ", killed before rename call " + std::to_string(k) + ": ";
+    if (!run.renameStarted)
+      return where + "the driver did not get to rename; " + run.process.Describe();
+
+    std::vector<bool> checked(run.found.size(), request.checkAll);
+    for (int row : request.rows) checked.at(static_cast<std::size_t>(row)) = true;
+    const RenamePlan whole = PlanRename(before, tree.root(), run.found, checked, request.prefix);
+    PlanLimits limits;
+    limits.killBeforeCall = k;
+    const RenamePlan plan =
+        PlanRename(before, tree.root(), run.found, checked, request.prefix, limits);
+    const Snapshot after = tree.snapshot();
+    if (after != plan.after) {
+      return where + "the tree is not as far as the run got (- expected, + found):\n" +
+             DescribeDifference(plan.after, after);
+    }
+    if (k <= whole.calls) {
+      if (run.process.signal != SIGKILL || run.ended)
+        return where + "the run was not killed: " + run.process.Describe();
+      if (!run.runMessages.isEmpty()) return where + "the run said something before the kill";
+      ++tally.kills;
+      continue;
+    }
+    // Past the last call: the run must have ended on its own.
+    if (run.process.exitCode != 0 || !run.ended)
+      return where + "the run did not end: " + run.process.Describe();
+    tally.entries += before.size();
+    tally.checked += static_cast<std::size_t>(std::count(checked.begin(), checked.end(), true));
+    return {};
+  }
+}
+
+}  // namespace
+
+class ReliabilityCrashTest : public QObject {
+  Q_OBJECT
+ private slots:
+  void killedBeforeEachRenameOfAFixedTree();
+  void killedBeforeEachRenameOfRandomTrees();
+  void cleanupTestCase();
+
+ private:
+  SweepTally tally_;
+};
+
+void ReliabilityCrashTest::killedBeforeEachRenameOfAFixedTree() {
+  // Numbered in list order: a B c\xE9 link p2 | sub: d p7 x. With the prefix p, p2.jpg becomes
+  // p5.jpg, sub/p7.jpg already has its name (no call), and sub/x.jpg cannot take sub/p8.jpg,
+  // which is a folder: seven calls, one of them refused.
+  Scene scene{"fixed tree",
+              [](ScratchFolder& t) {
+                t.file("a.jpg", "A");
+                t.file("B.JPG", "B");
+                t.file("c\xE9.jpg", "C");
+                t.link("link.jpg", "a.jpg");
+                t.file("p2.jpg", "P2");
+                t.file("other.png", "PNG");
+                t.file("sub/d.jpg", "D");
+                t.file("sub/p7.jpg", "P7");
+                t.file("sub/x.jpg", "X");
+                t.folder("sub/p8.jpg");
+              },
+              {}};
+  scene.request.extension = "jpg";
+  scene.request.prefix = "p";
+  scene.request.subfolders = true;
+  const std::size_t killsBefore = tally_.kills;
+  const std::string problem = Sweep(scene, tally_);
+  QVERIFY2(problem.empty(), problem.c_str());
+  QCOMPARE(tally_.kills - killsBefore, std::size_t(7));
+}
+
+void ReliabilityCrashTest::killedBeforeEachRenameOfRandomTrees() {
+  const char* env = std::getenv("ZORVANE_CRASH_CASES");
+  const std::size_t wanted = env && *env ? std::strtoull(env, nullptr, 0) : 3;
+  std::size_t swept = 0;
+  for (std::uint64_t caseNumber = 0; swept < wanted; ++caseNumber) {
+    const std::uint64_t key = ReplayKeyOfCase(caseNumber);
+    // A trial build tells how many entries the search lists; rows are positions in that list.
+    ScratchFolder trial;
+    Rng rng(key);
+    const RandomCase c = BuildRandomCase(rng, trial);
+    const std::size_t listed =
+        ExpectedFound(trial.snapshot(), trial.root(), c.extension, c.subfolders).size();
+    if (listed < 3) continue;
+    Scene scene{"case number " + std::to_string(caseNumber),
+                [key](ScratchFolder& t) {
+                  Rng again(key);
+                  BuildRandomCase(again, t);
+                },
+                {}};
+    scene.request.extension = c.extension;
+    scene.request.prefix = c.prefix;
+    scene.request.subfolders = c.subfolders;
+    scene.request.checkAll = rng.Chance(50);
+    for (std::size_t row = 0; !scene.request.checkAll && row < listed; ++row) {
+      if (rng.Chance(60)) scene.request.rows.push_back(static_cast<int>(row));
+    }
+    if (!scene.request.checkAll && scene.request.rows.empty()) scene.request.rows = {0};
+    const std::string problem = Sweep(scene, tally_);
+    QVERIFY2(problem.empty(), problem.c_str());
+    ++swept;
+  }
+}
+
+void ReliabilityCrashTest::cleanupTestCase() {
+  qInfo(
+      "%zu trees swept, %zu runs killed part way, %zu entries and %zu checked files in the "
+      "trees swept",
+      tally_.sweeps, tally_.kills, tally_.entries, tally_.checked);
+}
+
+QTEST_MAIN(ReliabilityCrashTest)
+#include "reliability_crash_test.moc"

@@ -1,8 +1,9 @@
 #!/bin/sh
 # Draws Zorvane's pictures into resources/: the two logos (baseline JFIF JPEG), the four 16x16
 # button glyphs, the generic file glyph and the program icon (SVG plus a 64x64 PNG).
-# Every picture is written here as SVG and rasterised with rsvg-convert (librsvg2-bin) when it is
-# present, else with ImageMagick's own SVG renderer; ImageMagick's convert writes the JPEGs.
+# Every picture is written here as SVG and rasterised with rsvg-convert (Debian: librsvg2-bin);
+# ImageMagick's convert writes the PNG and JPEG files. ImageMagick's own SVG renderer is not used:
+# it draws the gradients black and misplaces the rotated cards.
 # Usage: tools/make_artwork.sh [output folder, default resources]
 set -eu
 
@@ -12,13 +13,13 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 mkdir -p "$out"
 
+for tool in rsvg-convert convert; do
+  command -v "$tool" >/dev/null 2>&1 || { echo "make_artwork.sh: $tool is needed" >&2; exit 1; }
+done
+
 # rasterise SVG PNG WIDTH HEIGHT
 rasterise() {
-  if command -v rsvg-convert >/dev/null 2>&1; then
-    rsvg-convert -w "$3" -h "$4" -o "$2" "$1"
-  else
-    convert -background none -density 96 "$1" -resize "$3x$4!" "$2"
-  fi
+  rsvg-convert -w "$3" -h "$4" -o "$2" "$1"
 }
 
 # png PNG: a small 32-bit PNG with no timestamps, so that a re-run gives the same bytes.

@@ -8,7 +8,9 @@
 #include <QCloseEvent>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLibraryInfo>
 #include <QLineEdit>
+#include <QTranslator>
 #include <QScreen>
 
 #include "platform/browse_for_folder_dialog.h"
@@ -18,6 +20,7 @@
 #include "platform/jv_speed_button.h"
 #include "ui/file_list_model.h"
 #include "ui/frm_sobre.h"
+#include "ui/version.h"
 
 // The pictures live in a static library: its resource initialiser must be called by name.
 static void InitResources() { Q_INIT_RESOURCE(zorvane); }
@@ -39,9 +42,15 @@ void Tform_rename::ConfigureApplication(QApplication& app) {
   // The task-bar text on Linux desktops is the window's own title ("Zorvane 2.1"); an
   // application display name would be appended to every caption, message boxes included.
   QApplication::setApplicationName(QStringLiteral("zorvane"));
-  QApplication::setApplicationVersion(QStringLiteral(ZORVANE_VERSION_STRING));
-  QGuiApplication::setDesktopFileName(QStringLiteral("zorvane"));
+  QApplication::setApplicationVersion(QString::fromLatin1(version::kFileVersion));
+  QGuiApplication::setDesktopFileName(QStringLiteral("org.example.zorvane"));
   app.setFont(WindowFont());
+  // Qt's own texts (the message box's details button, the folder dialog) in Portuguese too.
+  auto* qtTexts = new QTranslator(&app);
+  if (qtTexts->load(QLocale(QLocale::Portuguese, QLocale::Brazil), QStringLiteral("qtbase"),
+                    QStringLiteral("_"), QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+    QApplication::installTranslator(qtTexts);
+  }
 }
 
 Tform_rename::Tform_rename(Services services, QWidget* parent)

@@ -16,7 +16,6 @@
 #include <set>
 #include <sstream>
 
-#include "core/target_name.h"
 #include "support/random_tree.h"
 #include "support/rename_plan.h"
 #include "support/window_fixture.h"
@@ -31,7 +30,7 @@ constexpr std::uint64_t kDefaultCases = 40;
 
 struct Tally {
   std::uint64_t cases = 0, entries = 0, found = 0, checked = 0, renamed = 0, refused = 0;
-  std::uint64_t stoppedSearches = 0, stoppedRenames = 0;
+  std::uint64_t stoppedSearches = 0, stoppedRenames = 0, edits = 0;
 };
 
 std::uint64_t EnvNumber(const char* name, std::uint64_t fallback) {
@@ -45,39 +44,37 @@ std::string Hex64(std::uint64_t value) {
   return text;
 }
 
-// The rules stated one by one, independently of PlanRename: contents kept as a whole, unchecked
-// entries untouched, checked files under their old name or their new one, nothing else new.
+// The rules stated one by one, apart from PlanRename's own tree: contents kept as a whole, every
+// entry the run did not get to (unchecked, or after a stop) untouched, every file it got to under
+// its old name or its new one, nothing else new. `targets` are the new names, per list entry.
 std::string CheckInvariants(const Snapshot& before, const Snapshot& after, const std::string& root,
-                            const std::vector<std::string>& found, const std::vector<bool>& checked,
-                            const std::string& prefix) {
+                            const std::vector<std::string>& found,
+                            const std::vector<std::string>& targets) {
   std::string problems;
   std::multiset<std::string> was, is;
   for (const auto& [path, node] : before) was.insert(node);
   for (const auto& [path, node] : after) is.insert(node);
   if (was != is) problems += "the contents are not the same as a whole\n";
 
-  const auto count = std::count(checked.begin(), checked.end(), true);
   std::set<std::string> moving, newNames;
-  std::int64_t number = 0;
   for (std::size_t i = 0; i < found.size(); ++i) {
-    if (!checked[i]) continue;
+    if (targets[i].empty()) continue;
     const std::string old = found[i].substr(root.size() + 1);
-    const std::string renamed =
-        TargetName(found[i], prefix, ++number, count).substr(root.size() + 1);
+    const std::string renamed = targets[i].substr(root.size() + 1);
     moving.insert(old);
     newNames.insert(renamed);
     const auto content = before.find(old);
     if (content == before.end()) continue;
     const bool atOld = after.contains(old) && after.at(old) == content->second;
     const bool atNew = after.contains(renamed) && after.at(renamed) == content->second;
-    if (!atOld && !atNew)
-      problems +=
-          "checked " + Printable(old) + " is neither there nor at " + Printable(renamed) + "\n";
+    if (!atOld && !atNew) {
+      problems += Printable(old) + " is neither there nor at " + Printable(renamed) + "\n";
+    }
   }
   for (const auto& [path, node] : before) {
     if (moving.contains(path) || newNames.contains(path)) continue;
     if (!after.contains(path) || after.at(path) != node) {
-      problems += "unchecked " + Printable(path) + " changed\n";
+      problems += "untouched " + Printable(path) + " changed\n";
     }
   }
   for (const auto& [path, node] : after) {
@@ -90,11 +87,16 @@ std::string CheckInvariants(const Snapshot& before, const Snapshot& after, const
 
 std::string DescribeCase(const RandomCase& c, const Snapshot& before,
                          const std::vector<std::string>& found, const std::vector<bool>& checked,
-                         int stopAfter, bool stopSearch) {
+                         int stopAfter, bool stopSearch, const PlanEdit& edit) {
   std::ostringstream out;
   out << "extension \"" << c.extension << "\", prefix \"" << c.prefix << "\", subfolders "
       << c.subfolders << (stopSearch ? ", search stopped once" : "");
   if (stopAfter > 0) out << ", rename stopped after " << stopAfter << " checked file(s)";
+  if (edit.toggleRow >= 0 || edit.prefix) {
+    out << ", during the run after " << edit.afterProcessed << " checked file(s): ";
+    if (edit.toggleRow >= 0) out << "row " << edit.toggleRow << " toggled ";
+    if (edit.prefix) out << "prefix typed \"" << *edit.prefix << "\"";
+  }
   out << "\ntree before:\n";
   for (const auto& [path, node] : before)
     out << "  " << Printable(path) << ": " << Printable(node) << "\n";
@@ -125,8 +127,9 @@ std::string RunCase(std::uint64_t key, Tally& tally) {
   std::vector<bool> checked;
   const bool stopSearch = rng.Chance(15);
   int stopAfter = 0;
+  PlanEdit edit;
   auto fail = [&](const std::string& what) {
-    return what + "\n" + DescribeCase(c, before, found, checked, stopAfter, stopSearch);
+    return what + "\n" + DescribeCase(c, before, found, checked, stopAfter, stopSearch, edit);
   };
 
   if (stopSearch) {
@@ -194,30 +197,41 @@ std::string RunCase(std::uint64_t key, Tally& tally) {
   if (count == 0) return tree.snapshot() == before ? "" : fail("checking changed the tree");
 
   PlanLimits limits;
-  std::unique_ptr<StopAfterRenaming> stopper;
+  std::unique_ptr<AfterRenaming> stopper, editor;
   if (count >= 2 && rng.Chance(20)) {
-    // Stopped after a checked file that has another checked file after it, so the run always
-    // gets to see the stop before the next rename.
     stopAfter = static_cast<int>(1 + rng.Below(count - 1));
     limits.checkedEntries = static_cast<std::size_t>(stopAfter);
-    stopper = std::make_unique<StopAfterRenaming>(window, stopAfter);
+    stopper = StopAfterRenaming(window, stopAfter);
     ++tally.stoppedRenames;
+  }
+  if (rng.Chance(20)) {
+    // The settings and the list stay enabled during a run: the user checks or unchecks a row,
+    // or types another prefix, and the files not yet renamed follow.
+    edit.afterProcessed = 1 + rng.Below(count);
+    if (rng.Chance(60)) edit.toggleRow = static_cast<int>(rng.Below(found.size()));
+    if (edit.toggleRow < 0 || rng.Chance(40)) edit.prefix = RandomPrefix(rng);
+    editor =
+        std::make_unique<AfterRenaming>(window, static_cast<int>(edit.afterProcessed), [&f, edit] {
+          if (edit.toggleRow >= 0) f.toggle(edit.toggleRow);
+          if (edit.prefix) TypeText(f.child("prefixo"), QString::fromStdString(*edit.prefix));
+        });
+    ++tally.edits;
   }
   WaitIdle();
   f.messages.texts.clear();
   f.rename();
 
-  const RenamePlan plan = PlanRename(before, root, found, checked, c.prefix, limits);
+  const RenamePlan plan = PlanRename(before, root, found, checked, c.prefix, limits, edit);
   tally.renamed += plan.renamed;
   tally.refused += plan.failed;
   const Snapshot after = tree.snapshot();
-  std::string problems = CheckInvariants(before, after, root, found, checked, c.prefix);
+  std::string problems = CheckInvariants(before, after, root, found, plan.targets);
   if (after != plan.after) {
     problems += "the tree is not as the run must leave it (- expected, + found):\n" +
                 DescribeDifference(plan.after, after);
   }
   const QString ended =
-      stopAfter > 0 ? QStringLiteral("O processo foi interrompido !")
+      plan.stopped ? QStringLiteral("O processo foi interrompido !")
       : plan.failed == 0
           ? QStringLiteral("O processo foi concluído com sucesso !")
           : QStringLiteral("O processo terminou, mas %1 arquivo(s) não foram renomeados !")
@@ -267,7 +281,7 @@ void ReliabilityPropertyTest::wholeRoadLosesNothing() {
   qInfo().noquote() << QStringLiteral(
                            "%1 cases: %2 entries made, %3 listed, %4 checked, %5 renamed, %6 "
                            "renames refused (name taken or too long), %7 searches and %8 renames "
-                           "stopped")
+                           "stopped, %9 runs changed by the user part way")
                            .arg(tally.cases)
                            .arg(tally.entries)
                            .arg(tally.found)
@@ -275,7 +289,8 @@ void ReliabilityPropertyTest::wholeRoadLosesNothing() {
                            .arg(tally.renamed)
                            .arg(tally.refused)
                            .arg(tally.stoppedSearches)
-                           .arg(tally.stoppedRenames);
+                           .arg(tally.stoppedRenames)
+                           .arg(tally.edits);
   QVERIFY2(failures == 0,
            qPrintable(
                QStringLiteral("%1 of %2 cases failed (see above)").arg(failures).arg(runs.size())));

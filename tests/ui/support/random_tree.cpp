@@ -68,6 +68,14 @@ std::string ReadAllAt(int fd, const std::string& name) {
   return content;
 }
 
+// Kept out of the recursive walk below: a 4 KiB buffer in each of thousands of frames would not
+// fit the stack.
+[[gnu::noinline]] std::string ReadLinkAt(int fd, const std::string& name) {
+  char target[4096];
+  const ssize_t n = readlinkat(fd, name.c_str(), target, sizeof target);
+  return std::string(target, n > 0 ? static_cast<size_t>(n) : 0);
+}
+
 // Descends into `name` of `fd`, runs `visit` on the child folder's descriptor and comes back up
 // through "..": only two folders are open at any depth, so a tree thousands of levels deep needs
 // no more descriptors than a flat one. Returns the parent's descriptor again (maybe another
@@ -93,9 +101,7 @@ int SnapshotFolder(int fd, const std::string& prefix, Snapshot& out) {
       out[relative] = "d";
       folders.push_back(e.name);
     } else if (S_ISLNK(mode)) {
-      char target[4096];
-      const ssize_t n = readlinkat(fd, e.name.c_str(), target, sizeof target);
-      out[relative] = "l:" + std::string(target, n > 0 ? static_cast<size_t>(n) : 0);
+      out[relative] = "l:" + ReadLinkAt(fd, e.name);
     } else if (S_ISREG(mode)) {
       out[relative] = "f:" + ReadAllAt(fd, e.name);
     } else if (S_ISFIFO(mode)) {
@@ -239,10 +245,14 @@ std::string DescribeDifference(const Snapshot& expected, const Snapshot& actual)
   return out;
 }
 
-RandomCase BuildRandomCase(Rng& rng, ScratchFolder& tree) {
-  static const std::vector<std::string> kExtensions = {"jpg", "JPG", "Jpg", "jpG"};
+std::string RandomPrefix(Rng& rng) {
   static const std::vector<std::string> kPrefixes = {"foto", "FOTO",  "p",   "x", " ",
                                                      "ação", "foto0", "a.b", "-", "IMG_"};
+  return rng.Pick(kPrefixes);
+}
+
+RandomCase BuildRandomCase(Rng& rng, ScratchFolder& tree) {
+  static const std::vector<std::string> kExtensions = {"jpg", "JPG", "Jpg", "jpG"};
   static const std::vector<std::string> kFolders = {"sub",     "2005",      "album.jpg",
                                                     ".oculta", "sub/inner", "Sub"};
   static const std::vector<std::string> kNames = {"foto1.jpg",
@@ -274,7 +284,7 @@ RandomCase BuildRandomCase(Rng& rng, ScratchFolder& tree) {
 
   RandomCase c;
   c.extension = rng.Pick(kExtensions);
-  c.prefix = rng.Pick(kPrefixes);
+  c.prefix = RandomPrefix(rng);
   c.subfolders = rng.Chance(60);
 
   std::vector<std::string> folders = {""};

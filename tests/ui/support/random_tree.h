@@ -77,6 +77,10 @@ struct RandomCase {
   std::size_t files = 0;  // entries made (files, links, fifos)
 };
 
+/// One of the prefixes the random cases type: plain, upper case, a space, accents, a digit at
+/// the end, a dot.
+std::string RandomPrefix(Rng& rng);
+
 /// Fills `tree` with a few folders of names chosen to collide with each other and with the
 /// names the run will give (foto1.jpg, FOTO2.JPG, names already in the target form), names that
 /// are not valid UTF-8, hidden files, links, a fifo, folders that match the mask; every regular

@@ -4,6 +4,7 @@
 // from the checked count) and moved only when the new name is free at that moment.
 #include <cstddef>
 #include <limits>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -17,19 +18,32 @@ struct RenamePlan {
   std::size_t failed = 0;     // checked files the run could not rename (reported to the user)
   std::size_t processed = 0;  // checked entries the run got to
   std::size_t calls = 0;      // rename system calls made (none when old and new name agree)
+  bool stopped = false;       // the run saw the stop (there was an entry left to go to)
+  /// Per entry of the list: the new name (full path) it was given, "" when it was not processed.
+  std::vector<std::string> targets;
 };
 
 struct PlanLimits {
-  /// The run stops before the checked entry after this many (a stop by the user).
+  /// A stop by the user after this many checked entries: it lands at the run's next hand-over of
+  /// events, the top of the next entry (when there is one).
   std::size_t checkedEntries = std::numeric_limits<std::size_t>::max();
   /// The process dies just before this rename call (counted from 1): after calls - 1 calls.
   std::size_t killBeforeCall = std::numeric_limits<std::size_t>::max();
 };
 
+/// A change the user makes while the run goes on (the settings group and the list stay enabled):
+/// it lands at the run's next hand-over of events, the top of the entry after the
+/// `afterProcessed`-th checked one, and counts for every entry from there on.
+struct PlanEdit {
+  std::size_t afterProcessed = std::numeric_limits<std::size_t>::max();
+  int toggleRow = -1;                 // a row whose check is flipped, or -1
+  std::optional<std::string> prefix;  // the prefix typed instead, if any
+};
+
 /// The outcome of renaming the `checked` entries of `found` (full paths under `root`, whose
 /// state before the run is `before`) with `prefix` (bytes as the window sends them).
 RenamePlan PlanRename(const Snapshot& before, const std::string& root,
-                      const std::vector<std::string>& found, const std::vector<bool>& checked,
-                      const std::string& prefix, PlanLimits limits = {});
+                      const std::vector<std::string>& found, std::vector<bool> checked,
+                      std::string prefix, PlanLimits limits = {}, PlanEdit edit = {});
 
 }  // namespace zorvane::test

@@ -38,19 +38,24 @@ std::vector<bool> CheckedRows(Tform_rename& window) {
   return rows;
 }
 
-StopAfterRenaming::StopAfterRenaming(Tform_rename& window, int paints)
+AfterRenaming::AfterRenaming(Tform_rename& window, int paints, std::function<void()> action)
     : msg_(window.findChild<QLabel*>(QStringLiteral("msg"))),
-      stop_(window.findChild<QAbstractButton*>(QStringLiteral("bt_parar"))),
+      action_(std::move(action)),
       wanted_(paints) {
   msg_->installEventFilter(this);
 }
 
-bool StopAfterRenaming::eventFilter(QObject* watched, QEvent* event) {
+bool AfterRenaming::eventFilter(QObject* watched, QEvent* event) {
   if (watched == msg_ && event->type() == QEvent::Paint &&
       msg_->text().startsWith(QStringLiteral("Renomeando")) && ++seen_ == wanted_) {
-    QMetaObject::invokeMethod(stop_, &QAbstractButton::click, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(this, action_, Qt::QueuedConnection);
   }
   return false;
+}
+
+std::unique_ptr<AfterRenaming> StopAfterRenaming(Tform_rename& window, int paints) {
+  auto* stop = window.findChild<QAbstractButton*>(QStringLiteral("bt_parar"));
+  return std::make_unique<AfterRenaming>(window, paints, [stop] { stop->click(); });
 }
 
 }  // namespace zorvane::test

@@ -4,9 +4,9 @@
 #include <QObject>
 #include <QString>
 #include <functional>
+#include <memory>
 #include <vector>
 
-class QAbstractButton;
 class QLabel;
 
 namespace zorvane {
@@ -27,21 +27,24 @@ void TypeText(QWidget* edit, const QString& text);
 /// The check state of every row of the window's file list, as the list shows it.
 std::vector<bool> CheckedRows(Tform_rename& window);
 
-/// Presses "&Parar!" (queued, so the click lands at the run's next hand-over of events) once the
-/// status line has been painted with "Renomeando ..." for the `paints`-th time.
-class StopAfterRenaming : public QObject {
+/// Runs `action` (queued, so that it lands at the run's next hand-over of events, as a user's
+/// click would) once the status line has been painted with "Renomeando ..." for the
+/// `paints`-th time.
+class AfterRenaming : public QObject {
  public:
-  StopAfterRenaming(Tform_rename& window, int paints);
-  int paints() const { return seen_; }
+  AfterRenaming(Tform_rename& window, int paints, std::function<void()> action);
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   QLabel* msg_;
-  QAbstractButton* stop_;
+  std::function<void()> action_;
   int wanted_;
   int seen_ = 0;
 };
+
+/// Presses "&Parar!" after the `paints`-th file, the way AfterRenaming says.
+std::unique_ptr<AfterRenaming> StopAfterRenaming(Tform_rename& window, int paints);
 
 }  // namespace zorvane::test

@@ -30,6 +30,8 @@ class MainWindowTest : public QObject {
   void statusBarHasTwoPanels();
   void messageBoxesFollowTheConvention();
   void startUpShowsTheIconOfANameWithoutExtension();
+  void coloursCursorsAndAccelerators();
+  void tabOrderFollowsTheFields();
 
  private:
   std::unique_ptr<WindowFixture> f;
@@ -204,6 +206,37 @@ void MainWindowTest::startUpShowsTheIconOfANameWithoutExtension() {
   QVERIFY(!f->icons.names.isEmpty());
   QCOMPARE(f->icons.names.first(), QString());
   QVERIFY(!f->child<QLabel>("ext_image")->pixmap().isNull());
+}
+
+void MainWindowTest::coloursCursorsAndAccelerators() {
+  const QColor blue(0, 0, 255);
+  QCOMPARE(f->child("msg")->palette().color(QPalette::WindowText), blue);
+  QCOMPARE(f->child("bt_sobre")->palette().color(QPalette::WindowText), blue);
+  QVERIFY(f->child("bt_sobre")->font().underline());
+  for (const char* name : {"bt_sobre", "bt_abrir", "br_iniciar", "bt_parar", "bt_renomear"})
+    QVERIFY2(f->child(name)->cursor().shape() == Qt::PointingHandCursor, name);
+  QCOMPARE(f->child<QGroupBox>("g01")->palette().color(QPalette::WindowText), QColor(Qt::black));
+  // Alt+B searches, like a click on "&Buscar".
+  TempTree tree;
+  tree.file("a.jpg");
+  f->fill(QString::fromStdString(tree.root()), "jpg", "p");
+  f->window().activateWindow();
+  QVERIFY(QTest::qWaitForWindowActive(&f->window()));
+  QTest::keyClick(&f->window(), Qt::Key_B, Qt::AltModifier);
+  QTRY_COMPARE(f->messages.texts, QStringList{"Foram encontrados 1 arquivos."});
+}
+
+void MainWindowTest::tabOrderFollowsTheFields() {
+  f->window().activateWindow();
+  QVERIFY(QTest::qWaitForWindowActive(&f->window()));
+  f->child("diretorio")->setFocus();
+  QStringList order;
+  for (int i = 0; i < 4; ++i) {
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    order << QApplication::focusWidget()->objectName();
+  }
+  // Speed buttons never take the focus; "Selecionar Tudo" is disabled at start.
+  QCOMPARE(order, (QStringList{"extensao", "prefixo", "check_subdir", "lista_arquivos"}));
 }
 
 QTEST_MAIN(MainWindowTest)

@@ -17,6 +17,8 @@
  *   ZORVANE_FAULT_KILL_AT=<k>           the process kills itself with SIGKILL just before the k-th
  *                                       call of renameat2, linkat and renameat together (counted
  *                                       from 1, faulted calls included): a crash mid-run
+ *   ZORVANE_FAULT_KILL_AT_UNLINK=<k>    the same just before the k-th call of unlinkat: a crash
+ *                                       between a hard link and the removal of the old name
  *
  * <error> is an errno name in lower case (einval, enosys, eperm, eopnotsupp, emlink, eacces,
  * eexist, enoent, ebusy, eio, erofs, enospc) or a number. <call> is 1 or "all" for each of the
@@ -132,7 +134,10 @@ int renameat(int olddirfd, const char* oldpath, int newdirfd, const char* newpat
 }
 
 int unlinkat(int dirfd, const char* path, int flags) {
-  static int failed;
+  static int failed, calls;
+  const char* killAt = getenv("ZORVANE_FAULT_KILL_AT_UNLINK");
+  ++calls;
+  if (killAt != NULL && calls == atoi(killAt)) kill(getpid(), SIGKILL);
   int error = ErrorFromEnv("ZORVANE_FAULT_UNLINKAT");
   if (error != 0 && !failed) {
     failed = 1;

@@ -5,6 +5,7 @@
 //
 // ZORVANE_CRASH_CASES=N sweeps N random trees (3 by default) besides the fixed one.
 #include <signal.h>
+#include <sys/stat.h>
 
 #include <QTest>
 #include <cstdlib>
@@ -79,6 +80,7 @@ class ReliabilityCrashTest : public QObject {
  private slots:
   void killedBeforeEachRenameOfAFixedTree();
   void killedBeforeEachRenameOfRandomTrees();
+  void killedBetweenTheHardLinkAndTheRemovalOfTheOldName();
   void cleanupTestCase();
 
  private:
@@ -143,6 +145,30 @@ void ReliabilityCrashTest::killedBeforeEachRenameOfRandomTrees() {
     QVERIFY2(problem.empty(), problem.c_str());
     ++swept;
   }
+}
+
+void ReliabilityCrashTest::killedBetweenTheHardLinkAndTheRemovalOfTheOldName() {
+  // Where RENAME_NOREPLACE is refused the file gets its new name as a hard link first; a crash
+  // before the old name is removed leaves one file under both names: nothing lost, no copy.
+  ScratchFolder tree;
+  tree.file("a.jpg", "A");
+  tree.file("b.jpg", "B");
+  DriverRequest request;
+  request.folder = tree.root();
+  request.extension = "jpg";
+  request.prefix = "p";
+  request.faults = {"ZORVANE_FAULT_RENAMEAT2=einval", "ZORVANE_FAULT_KILL_AT_UNLINK=1"};
+  const DriverRun run = RunWindowDriver(ZORVANE_WINDOW_DRIVER, ZORVANE_FAULT_SHIM, request);
+  QVERIFY2(run.renameStarted && run.process.signal == SIGKILL, run.process.Describe().c_str());
+  const Snapshot expected{{"a.jpg", "f:A"}, {"b.jpg", "f:B"}, {"p1.jpg", "f:A"}};
+  const Snapshot got = tree.snapshot();
+  QVERIFY2(got == expected, DescribeDifference(expected, got).c_str());
+  struct stat oldName, newName;
+  QVERIFY(stat(tree.path("a.jpg").c_str(), &oldName) == 0);
+  QVERIFY(stat(tree.path("p1.jpg").c_str(), &newName) == 0);
+  QCOMPARE(oldName.st_ino, newName.st_ino);
+  QCOMPARE(newName.st_nlink, nlink_t(2));
+  ++tally_.kills;
 }
 
 void ReliabilityCrashTest::cleanupTestCase() {

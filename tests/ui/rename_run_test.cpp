@@ -1,5 +1,7 @@
 // "&Iniciar": every checked file gets prefix + number in its own folder, and nothing is lost.
+#include <QApplication>
 #include <QTest>
+#include <QTimer>
 
 #include "support/window_fixture.h"
 
@@ -23,6 +25,7 @@ class RenameRunTest : public QObject {
   void aFileGoneSinceTheSearchIsReported();
   void runningAgainOverNumberedFilesChangesNothing();
   void statusLineNamesTheLastFileWhenTheRunEnds();
+  void theAboutBoxOpensDuringARunAndTheRunWaits();
   void closingDuringARenameStopsAfterTheCurrentFile();
 
  private:
@@ -199,6 +202,29 @@ void RenameRunTest::statusLineNamesTheLastFileWhenTheRunEnds() {
   f->onMessage = [&](const QString&) { shownAtEnd = f->child<QLabel>("msg")->text(); };
   f->rename();
   QCOMPARE(shownAtEnd, QString("Renomeando c.jpg para p3.jpg"));
+}
+
+void RenameRunTest::theAboutBoxOpensDuringARunAndTheRunWaits() {
+  for (const char* n : {"a.jpg", "b.jpg", "c.jpg"}) tree->file(n);
+  searchAndCheck("p", {0, 1, 2});
+  bool shownDuringRun = false;
+  std::size_t renamedWhileShown = 99;
+  f->rename([&] {
+    // Closes the box once it is up, noting what the run had done meanwhile.
+    QTimer::singleShot(0, [&] {
+      QWidget* box = QApplication::activeModalWidget();
+      shownDuringRun = box && box->objectName() == "form_sobre" &&
+                       f->window().runState() == RunState::Renaming;
+      renamedWhileShown = 0;
+      for (const auto& [name, content] : tree->contents()) renamedWhileShown += name != content;
+      if (box) box->close();
+    });
+    QTest::mouseClick(f->child("bt_sobre"), Qt::LeftButton);
+  });
+  QVERIFY(shownDuringRun);
+  QVERIFY(renamedWhileShown <= 1);  // the run waited while the box was open
+  QCOMPARE(f->messages.texts, QStringList{"O processo foi concluído com sucesso !"});
+  QCOMPARE(tree->contents().count("p3.jpg"), std::size_t(1));
 }
 
 void RenameRunTest::closingDuringARenameStopsAfterTheCurrentFile() {

@@ -42,6 +42,7 @@ struct Scene {
   Snapshot before;
   bool snapped = false;
   std::set<std::string> removedByRow;  // entries the row itself took away (another program)
+  const char* knownFault = nullptr;    // why the check below is expected to fail, until mended
 
   QString root() const { return QString::fromStdString(tree.root()); }
   void snap() {
@@ -422,6 +423,24 @@ const std::vector<Row>& Rows() {
          QVERIFY(s.details().contains("não existe mais"));
          QCOMPARE(s.now(), (Snapshot{{"p2.jpg", "f:B"}}));
        }},
+      {"file replaced by a folder between search and rename: the folder keeps its name",
+       [](Scene& s) {
+         TwoFiles(s);
+         s.search(s.root(), "jpg", "p");
+         s.checkAll();
+         QVERIFY(unlink(s.tree.path("a.jpg").c_str()) == 0);
+         s.tree.file("a.jpg/inside.txt", "IN");  // another program puts a folder at the name
+         s.snap();
+         s.knownFault = "the folder leaves with its content under a new name";
+         s.rename();
+         // Only files are renamed: a folder that took a listed file's name was never chosen.
+         QEXPECT_FAIL("", "the rename component renames a folder found at a listed file's name",
+                      Continue);
+         QCOMPARE(s.now(),
+                  (Snapshot{{"a.jpg", "d"}, {"a.jpg/inside.txt", "f:IN"}, {"p2.jpg", "f:B"}}));
+         QEXPECT_FAIL("", "the folder's rename is counted as a success", Continue);
+         QCOMPARE(s.said(), QStringList{NotRenamed(1)});
+       }},
       {"read-only folder (a read-only bind mount)",
        [](Scene& s) {
          s.tree.file("ro/a.jpg", "A");
@@ -496,19 +515,18 @@ const std::vector<Row>& Rows() {
          QVERIFY(!s.f.window().isVisible());
          QCOMPARE(s.now(), s.before);
        }},
-      {"window closed during a rename",
+      {"window closed during a rename, after its first file",
        [](Scene& s) {
          for (const char* n : {"a.jpg", "b.jpg", "c.jpg"}) s.tree.file(n, n);
          s.snap();
          s.search(s.root(), "jpg", "p");
          s.checkAll();
-         WaitIdle();
-         s.f.messages.texts.clear();
-         s.f.rename([&] { s.f.window().close(); });
+         const AfterRenaming closer(s.f.window(), 1, [&] { s.f.window().close(); });
+         s.rename();
          QVERIFY(!s.f.window().isVisible());
          QVERIFY(s.said().isEmpty());
-         // Closed at the run's first hand-over of events, before the first file.
-         QCOMPARE(s.now(), s.before);
+         QCOMPARE(s.now(),
+                  (Snapshot{{"p1.jpg", "f:a.jpg"}, {"b.jpg", "f:b.jpg"}, {"c.jpg", "f:c.jpg"}}));
        }},
   };
   return rows;
@@ -555,6 +573,7 @@ void ReliabilityHostileTest::eachHostileInputHasItsOutcomeAndLosesNothing() {
   Rows()[static_cast<std::size_t>(row)].run(scene);
   if (QTest::currentTestFailed() || !scene.snapped) return;
   const std::string lost = NothingLost(scene.before, scene.now(), scene.removedByRow);
+  if (scene.knownFault != nullptr) QEXPECT_FAIL("", scene.knownFault, Continue);
   QVERIFY2(lost.empty(), lost.c_str());
 }
 

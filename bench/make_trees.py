@@ -9,10 +9,10 @@ same marker walk_bench looks for):
   tree-1m     1,000 folders of 1,000 files, the same pattern          (not with --quick)
 Rename trees (every name *.jpg; checked name by name on every call and rebuilt when a run
 that was cut short left them renamed):
-  rename-100x1000, bare-100x1000   100 folders "album N" of 1,000 files IMG_NNNN.jpg
-  flat-100k, bare-flat-100k        one folder of 100,000 files IMG_NNNNNN.jpg
-The bare-* copies are for the bare renameat2 loop, so it never renames files the window's
-run has just renamed.
+  rename-100x1000, bare-rename-100x1000   100 folders "album N" of 1,000 files IMG_NNNN.jpg
+  flat-100k, bare-flat-100k               one folder of 100,000 files IMG_NNNNNN.jpg
+The bare-* copies are for the bare renameat2 loop, so that it never renames the very files the
+window's run has just renamed.
 """
 import os
 import shutil
@@ -85,7 +85,7 @@ def main():
     search_tree(os.path.join(base, "tree-100k"), 1000, 100)
     if not quick:
         search_tree(os.path.join(base, "tree-1m"), 1000, 1000)
-    for name in ("rename-100x1000", "bare-100x1000"):
+    for name in ("rename-100x1000", "bare-rename-100x1000"):
         rename_tree(os.path.join(base, name), 100, 1000)
     for name in ("flat-100k", "bare-flat-100k"):
         rename_tree(os.path.join(base, name), 0, 100000)

@@ -69,19 +69,33 @@ def platform_pass(qpa, big, reps, quick):
     gbench("window_bench", "^rename/", reps, qpa + "-window-rename", env)
 
     log("  start-up (%s)" % qpa)
+    programs = ["startup_bench", "bare_window_bench"]
     runs = 10 if quick else 20
-    programs = [os.path.join(BIN, p) for p in ("startup_bench", "bare_window_bench")]
-    run(["hyperfine", "-N", "--style", "none", "--warmup", "3", "--runs", str(runs),
-         "--export-json", os.path.join(OUT, qpa + "-startup.json")] + programs, env)
-    peaks = {}
-    for program in programs:
-        kib = []
-        for _ in range(5):
-            text = run(["/usr/bin/time", "-f", "%M", "-o", "/dev/stdout", program], env)
-            kib.append(int(text.split()[-1]))
-        peaks[os.path.basename(program)] = kib
-    with open(os.path.join(OUT, qpa + "-rss.json"), "w") as out:
-        json.dump(peaks, out)
+    measured = {p: {"wall_ms": [], "cpu_ms": [], "rss_kib": []} for p in programs}
+    for turn in range(3 + runs):
+        # The two programs take turns, so that both meet the same load on a shared machine.
+        for program in programs if turn % 2 == 0 else reversed(programs):
+            wall, cpu, rss = time_process(os.path.join(BIN, program), env)
+            if turn >= 3:  # the first turns only warm the caches
+                measured[program]["wall_ms"].append(wall)
+                measured[program]["cpu_ms"].append(cpu)
+                measured[program]["rss_kib"].append(rss)
+    with open(os.path.join(OUT, qpa + "-startup.json"), "w") as out:
+        json.dump(measured, out)
+
+
+def time_process(program, env):
+    """Runs `program` to its end: wall time and processor time (ms), peak memory (KiB), the
+    last two from wait4(), as /usr/bin/time reads them."""
+    start = time.perf_counter()
+    child = subprocess.Popen([program], env=env, stdout=subprocess.DEVNULL,
+                             stderr=subprocess.DEVNULL)
+    _, status, usage = os.wait4(child.pid, 0)
+    wall = (time.perf_counter() - start) * 1000
+    child.returncode = os.waitstatus_to_exitcode(status)
+    if child.returncode != 0:
+        sys.exit("%s failed (%d)" % (program, child.returncode))
+    return wall, (usage.ru_utime + usage.ru_stime) * 1000, usage.ru_maxrss
 
 
 # ---- reading the results
@@ -99,8 +113,8 @@ def gb_reps(name, benchmark, counter=None):
             continue
         if b.get("error_occurred"):
             sys.exit("%s: %s" % (benchmark, b.get("error_message")))
-        values.append(b[counter] if counter else b["real_time"])
-    return values or None
+        values.append(b.get(counter) if counter else b["real_time"])
+    return [v for v in values if v is not None] or None
 
 
 def walk_figures(tree):
@@ -130,14 +144,16 @@ class Table:
         value = statistics.median(values)
         ratio = value / anchor if anchor else None
         judged = ratio if ratio_goal and anchor else value
-        met = judged < at_most if strict else judged <= at_most
+        if at_most is None:
+            met = "—"
+        else:
+            met = "yes" if (judged < at_most if strict else judged <= at_most) else "**no**"
         spread = "%s–%s" % (fmt(min(values), unit), fmt(max(values), unit)) if len(values) > 1 \
             else ""
         self.rows.append([figure, fmt(value, unit) + " " + unit, spread,
                           (fmt(anchor, unit) + " " + unit + " " + anchor_name).strip()
                           if anchor else "—",
-                          "%.2f" % ratio if ratio is not None else "—", goal,
-                          "yes" if met else "**no**"])
+                          "%.2f" % ratio if ratio is not None else "—", goal, met])
 
     def markdown(self):
         head = ["figure", "value", "spread", "anchor", "ratio", "goal", "met"]
@@ -147,20 +163,14 @@ class Table:
 
 
 def fmt(value, unit):
-    if unit in ("ms", "B"):
+    if unit in ("ms", "B", "KiB"):
         return "%.0f" % value if value >= 100 else "%.1f" % value
     return "%.1f" % value
 
 
-def hyperfine_ms(qpa, index):
-    path = os.path.join(OUT, qpa + "-startup.json")
-    with open(path) as source:
-        return [t * 1000 for t in json.load(source)["results"][index]["times"]]
-
-
-def rss_mib(qpa, program):
-    with open(os.path.join(OUT, qpa + "-rss.json")) as source:
-        return [k / 1024 for k in json.load(source)[program]]
+def startup(qpa, program, field):
+    with open(os.path.join(OUT, qpa + "-startup.json")) as source:
+        return json.load(source)[program][field]
 
 
 def build_table(big, quick, trees):
@@ -172,10 +182,8 @@ def build_table(big, quick, trees):
         t.add("walk alone, %s vs bare opendir/readdir loop" % tree, [w["walk"]], "ms",
               "≤ 1.5 × bare", 1.5, w["bare"], "bare")
     if walks[big]["memory_kib"] is not None:
-        t.add("walk alone, peak memory added, %s" % big, [walks[big]["memory_kib"] / 1024], "MiB",
-              "< 64 MiB", 64, strict=True, ratio_goal=False)
-    bare = {"rename-100x1000": gb_reps("bare-rename", "bare_rename/bare-100x1000"),
-            "flat-100k": gb_reps("bare-rename", "bare_rename/bare-flat-100k")}
+        t.add("walk alone, peak memory added, %s" % big, [walks[big]["memory_kib"]], "KiB",
+              "< 64 MiB", 64 * 1024, strict=True, ratio_goal=False)
     for qpa in ("offscreen", "xcb"):
         where = " (%s)" % ("offscreen" if qpa == "offscreen" else "Xvfb")
         searches = [(big, qpa + "-window-big")]
@@ -191,27 +199,38 @@ def build_table(big, quick, trees):
               strict=True, ratio_goal=False)
         for tree, label in (("rename-100x1000", "100,000 files in 100 folders"),
                             ("flat-100k", "100,000 files in one folder")):
-            reps = gb_reps(qpa + "-window-rename", "rename/" + tree)
-            t.add("rename run through the window, %s%s" % (label, where), reps, "ms",
-                  "≤ 1.5 × bare", 1.5, statistics.median(bare[tree]) if bare[tree] else None,
-                  "bare renameat2")
-        t.add("start-up to first painted window%s" % where, hyperfine_ms(qpa, 0), "ms",
-              "≤ 1.3 × bare", 1.3, statistics.median(hyperfine_ms(qpa, 1)), "bare window")
-        t.add("idle peak memory (max RSS), first painted window%s" % where,
-              rss_mib(qpa, "startup_bench"), "MiB", "< 40 MiB", 40, strict=True,
-              ratio_goal=False)
+            name = qpa + "-window-rename"
+            bare = gb_reps(name, "rename/" + tree, "bare_ms")
+            t.add("rename run through the window, %s%s" % (label, where),
+                  gb_reps(name, "rename/" + tree), "ms", "≤ 1.5 × bare", 1.5,
+                  statistics.median(bare) if bare else None, "bare renameat2 loop")
+        bare_window = {f: statistics.median(startup(qpa, "bare_window_bench", f))
+                       for f in ("wall_ms", "cpu_ms", "rss_kib")}
+        t.add("start-up to first painted window%s" % where,
+              startup(qpa, "startup_bench", "wall_ms"), "ms", "≤ 1.3 × bare", 1.3,
+              bare_window["wall_ms"], "bare window")
+        t.add("start-up, processor time (user + system)%s" % where,
+              startup(qpa, "startup_bench", "cpu_ms"), "ms", "≤ 1.3 × bare", 1.3,
+              bare_window["cpu_ms"], "bare window")
+        t.add("idle peak memory (max RSS) at the first paint%s" % where,
+              [k / 1024 for k in startup(qpa, "startup_bench", "rss_kib")], "MiB", "< 40 MiB", 40,
+              bare_window["rss_kib"] / 1024, "bare window", ratio_goal=False, strict=True)
         per_file = gb_reps(qpa + "-window-big", "search/" + big, "bytes_per_file")
         if per_file:
             # The peak only grows: the last repetition's figure is the process's peak.
             t.add("peak memory above idle after the %s search, per listed file%s" % (big, where),
                   [max(per_file)], "B", "≤ 250 B", 250, ratio_goal=False)
-        t.add("longest gap in event handling, search %s%s" % (big, where),
-              gb_reps(qpa + "-window-big", "search/" + big, "max_gap_ms"), "ms", "≤ 20 ms", 20,
-              ratio_goal=False)
-        for tree in ("rename-100x1000", "flat-100k"):
-            t.add("longest gap in event handling, rename %s%s" % (tree, where),
-                  gb_reps(qpa + "-window-rename", "rename/" + tree, "max_gap_ms"), "ms",
-                  "≤ 20 ms", 20, ratio_goal=False)
+        gaps = [("search " + big, qpa + "-window-big", "search/" + big)]
+        gaps += [("rename " + tree, qpa + "-window-rename", "rename/" + tree)
+                 for tree in ("rename-100x1000", "flat-100k")]
+        for label, name, benchmark in gaps:
+            t.add("longest gap in event handling, %s%s" % (label, where),
+                  gb_reps(name, benchmark, "max_gap_ms"), "ms", "≤ 20 ms", 20, ratio_goal=False)
+            # The same gap counted in processor time: what is left when the machine is busy
+            # with other work and takes the processor away.
+            t.add("  the most processor time the run used within one gap%s" % where,
+                  gb_reps(name, benchmark, "max_gap_cpu_ms"), "ms", "(see above)", None,
+                  ratio_goal=False)
     return t
 
 
@@ -255,8 +274,6 @@ def main():
         log("walk_bench on %s" % tree)
         with open(os.path.join(OUT, "walk-%s.txt" % tree), "w") as out:
             out.write(run([os.path.join(BIN, "walk_bench"), os.path.join(BASE, tree)]))
-    log("bare rename loop")
-    gbench("rename_bench", "^bare_rename/", reps, "bare-rename", None)
 
     log("offscreen platform")
     platform_pass("offscreen", big, reps, quick)

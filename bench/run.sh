@@ -5,6 +5,6 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 cmake --preset release >/dev/null
-cmake --build --preset release -j2 --target walk_bench window_bench rename_bench startup_bench \
+cmake --build --preset release -j2 --target walk_bench window_bench startup_bench \
   bare_window_bench >/dev/null
 exec python3 bench/run.py "$@"

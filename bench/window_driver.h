@@ -1,0 +1,223 @@
+#pragma once
+// The real main window driven as a user drives it, for the window benchmarks: service doubles
+// that record instead of showing anything modal, clicks sent as mouse events, and a probe that
+// measures how long the window went without handling events.
+#include <sys/resource.h>
+#include <time.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QLineEdit>
+#include <QListView>
+#include <QMouseEvent>
+#include <QPixmap>
+#include <QScrollBar>
+#include <QTimer>
+#include <QWindow>
+#include <algorithm>
+#include <chrono>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "ui/frm_rename.h"
+
+namespace bench {
+
+using Clock = std::chrono::steady_clock;
+
+inline double Seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
+
+/// Peak resident memory of this process so far, in KiB.
+inline long PeakRssKib() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return usage.ru_maxrss;
+}
+
+class RecordingMessages final : public zorvane::MessageBoxes {
+ public:
+  void Warning(QWidget*, const QString& text, const QString&) override { texts << text; }
+  QStringList texts;
+};
+class CancellingFolderPicker final : public zorvane::FolderPicker {
+ public:
+  std::optional<QString> ChooseFolder(QWidget*, const zorvane::FolderDialogSettings&) override {
+    return std::nullopt;
+  }
+};
+class RefusingUrlOpener final : public zorvane::UrlOpener {
+ public:
+  bool Open(const QUrl&) override { return false; }
+};
+class PlainIconLookup final : public zorvane::IconLookup {
+ public:
+  QPixmap SmallIconFor(const QString&) override {
+    QPixmap pixmap(16, 16);
+    pixmap.fill(Qt::gray);
+    return pixmap;
+  }
+};
+
+/// Timestamps of a 1 ms timer. It fires only when the event loop, or a run handing events to
+/// Qt, gets to it, so the longest distance between two stamps is the longest time the window
+/// handled nothing. Each stamp also reads the thread's processor time: on a busy machine a gap
+/// may be long only because the system gave the processor to someone else.
+class GapProbe {
+ public:
+  struct Gaps {
+    double longest = 0;     // milliseconds, anywhere from Start() to Stop()
+    double longestCpu = 0;  // the most processor time this thread used within one gap
+    double first = 0;       // from Start() to the first firing: the run's set-up
+    double last = 0;        // from the last firing to Stop()
+  };
+
+  GapProbe() {
+    timer_.setTimerType(Qt::PreciseTimer);
+    timer_.setInterval(1);
+    QObject::connect(&timer_, &QTimer::timeout, [this] { Stamp(); });
+    stamps_.reserve(1 << 16);
+  }
+  void Start() {
+    stamps_.clear();
+    Stamp();
+    timer_.start();
+  }
+  /// Stops the probe and measures the gaps between Start(), each firing and now.
+  Gaps Stop() {
+    timer_.stop();
+    Stamp();
+    Gaps gaps;
+    for (std::size_t i = 1; i < stamps_.size(); ++i) {
+      gaps.longest = std::max(gaps.longest, Seconds(stamps_[i].wall - stamps_[i - 1].wall) * 1e3);
+      gaps.longestCpu = std::max(gaps.longestCpu, (stamps_[i].cpu - stamps_[i - 1].cpu) * 1e3);
+    }
+    gaps.first = Seconds(stamps_[1].wall - stamps_[0].wall) * 1e3;
+    gaps.last = Seconds(stamps_.back().wall - stamps_[stamps_.size() - 2].wall) * 1e3;
+    return gaps;
+  }
+
+ private:
+  struct Moment {
+    Clock::time_point wall;
+    double cpu;  // seconds of processor time this thread has used
+  };
+  void Stamp() {
+    timespec cpu{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &cpu);
+    stamps_.push_back({Clock::now(), static_cast<double>(cpu.tv_sec) + cpu.tv_nsec * 1e-9});
+  }
+
+  QTimer timer_;
+  std::vector<Moment> stamps_;
+};
+
+/// The one main window of the process, with the default run intervals, shown and idle before
+/// the first benchmark uses it.
+class Driver {
+ public:
+  /// The window, created on first use; End() closes it, before the application goes.
+  static Driver& Get() {
+    if (!instance()) instance().reset(new Driver);
+    return *instance();
+  }
+  static void End() { instance().reset(); }
+
+  zorvane::Tform_rename& window() { return *window_; }
+  template <typename T = QWidget>
+  T* child(const char* name) {
+    return window_->findChild<T*>(QString::fromLatin1(name));
+  }
+  /// Peak memory once the window was first shown and idle, in KiB.
+  long idlePeakKib() const { return idlePeakKib_; }
+  RecordingMessages& messages() { return messages_; }
+
+  void Fill(const std::string& folder, const QString& extension, const QString& prefix) {
+    child<QLineEdit>("diretorio")->setText(QString::fromStdString(folder));
+    child<QLineEdit>("extensao")->setText(extension);
+    child<QLineEdit>("prefixo")->setText(prefix);
+    child<QCheckBox>("check_subdir")->setChecked(true);
+    Idle();
+  }
+
+  /// Lets the event loop block once, the moment the availability rules run.
+  void Idle() {
+    QEventLoop loop;
+    QTimer::singleShot(5, &loop, &QEventLoop::quit);
+    loop.exec();
+  }
+
+  /// A left click in the middle of `widget`; returns when its handler has.
+  void Click(QWidget* widget) {
+    const QPointF local(widget->width() / 2.0, widget->height() / 2.0);
+    const QPointF global = widget->mapToGlobal(local);
+    QMouseEvent press(QEvent::MouseButtonPress, local, global, Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+    QCoreApplication::sendEvent(widget, &press);
+    QMouseEvent release(QEvent::MouseButtonRelease, local, global, Qt::LeftButton, Qt::NoButton,
+                        Qt::NoModifier);
+    QCoreApplication::sendEvent(widget, &release);
+  }
+
+  /// Lets Qt handle what the run left pending, paints the file list at once, and goes on
+  /// handling events until the list is laid out down to its last row (a list laid out in
+  /// batches scrolls that far only once every batch is done).
+  void PaintList() {
+    auto* list = child<QListView>("lista_arquivos");
+    QCoreApplication::processEvents();
+    list->viewport()->repaint();
+    const int rows = list->model()->rowCount();
+    const int rowHeight = std::max(1, list->sizeHintForRow(0));
+    const int lastTop = rows - list->viewport()->height() / rowHeight - 1;
+    QElapsedTimer waited;
+    waited.start();
+    while (rows > 0 && list->verticalScrollBar()->maximum() < lastTop && waited.elapsed() < 10000) {
+      QCoreApplication::processEvents();
+    }
+  }
+
+  /// Searches `tree` for *.jpg, subfolders included; returns the number of files listed.
+  std::size_t Search(const std::string& tree) {
+    Fill(tree, QStringLiteral("jpg"), QStringLiteral("r"));
+    Click(child("br_iniciar"));
+    PaintList();
+    return window_->foundFiles().size();
+  }
+
+  /// Makes "Selecionar Tudo" show `checked`, with a click when it does not.
+  void SetSelectAll(bool checked) {
+    auto* all = child<QCheckBox>("sel_tudo");
+    if (all->isChecked() != checked) Click(all);
+    Idle();
+  }
+
+ private:
+  Driver() {
+    window_ = std::make_unique<zorvane::Tform_rename>(
+        zorvane::Services{&messages_, &folders_, &urls_, &icons_});
+    window_->show();
+    QElapsedTimer waited;
+    waited.start();
+    while (!window_->windowHandle()->isExposed() && waited.elapsed() < 5000) {
+      QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    }
+    Idle();
+    idlePeakKib_ = PeakRssKib();
+  }
+  static std::unique_ptr<Driver>& instance() {
+    static std::unique_ptr<Driver> driver;
+    return driver;
+  }
+
+  RecordingMessages messages_;
+  CancellingFolderPicker folders_;
+  RefusingUrlOpener urls_;
+  PlainIconLookup icons_;
+  std::unique_ptr<zorvane::Tform_rename> window_;
+  long idlePeakKib_ = 0;
+};
+
+}  // namespace bench

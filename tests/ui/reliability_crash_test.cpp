@@ -26,7 +26,8 @@ struct SweepTally {
 struct Scene {
   std::string name;
   std::function<void(ScratchFolder&)> build;
-  DriverRequest request;  // folder filled in per run
+  DriverRequest request;  // folder filled in per run; faults besides the kill
+  std::size_t callsPerRename = 1;
 };
 
 // Returns "" when every kill left the tree as far as the run had got, else what went wrong.
@@ -38,7 +39,7 @@ std::string Sweep(const Scene& scene, SweepTally& tally) {
     const Snapshot before = tree.snapshot();
     DriverRequest request = scene.request;
     request.folder = tree.root();
-    request.faults = {"ZORVANE_FAULT_KILL_AT=" + std::to_string(k)};
+    request.faults.push_back("ZORVANE_FAULT_KILL_AT=" + std::to_string(k));
     const DriverRun run = RunWindowDriver(ZORVANE_WINDOW_DRIVER, ZORVANE_FAULT_SHIM, request);
     const std::string where =
         scene.name + ", killed before rename call " + std::to_string(k) + ": ";
@@ -50,6 +51,7 @@ std::string Sweep(const Scene& scene, SweepTally& tally) {
     const RenamePlan whole = PlanRename(before, tree.root(), run.found, checked, request.prefix);
     PlanLimits limits;
     limits.killBeforeCall = k;
+    limits.callsPerRename = scene.callsPerRename;
     const RenamePlan plan =
         PlanRename(before, tree.root(), run.found, checked, request.prefix, limits);
     const Snapshot after = tree.snapshot();
@@ -57,7 +59,7 @@ std::string Sweep(const Scene& scene, SweepTally& tally) {
       return where + "the tree is not as far as the run got (- expected, + found):\n" +
              DescribeDifference(plan.after, after);
     }
-    if (k <= whole.calls) {
+    if (k <= whole.calls * scene.callsPerRename) {
       if (run.process.signal != SIGKILL || run.ended)
         return where + "the run was not killed: " + run.process.Describe();
       if (!run.runMessages.isEmpty()) return where + "the run said something before the kill";
@@ -108,10 +110,20 @@ void ReliabilityCrashTest::killedBeforeEachRenameOfAFixedTree() {
   scene.request.extension = "jpg";
   scene.request.prefix = "p";
   scene.request.subfolders = true;
-  const std::size_t killsBefore = tally_.kills;
-  const std::string problem = Sweep(scene, tally_);
+  std::size_t killsBefore = tally_.kills;
+  std::string problem = Sweep(scene, tally_);
   QVERIFY2(problem.empty(), problem.c_str());
   QCOMPARE(tally_.kills - killsBefore, std::size_t(7));
+
+  // The same where the file system refuses RENAME_NOREPLACE: every rename is a refused
+  // renameat2 and a hard link (then the old name goes), and the kill lands before either.
+  scene.name = "fixed tree without RENAME_NOREPLACE";
+  scene.request.faults = {"ZORVANE_FAULT_RENAMEAT2=einval"};
+  scene.callsPerRename = 2;
+  killsBefore = tally_.kills;
+  problem = Sweep(scene, tally_);
+  QVERIFY2(problem.empty(), problem.c_str());
+  QCOMPARE(tally_.kills - killsBefore, std::size_t(14));
 }
 
 void ReliabilityCrashTest::killedBeforeEachRenameOfRandomTrees() {

@@ -39,7 +39,7 @@ RenamePlan PlanRename(const Snapshot& before, const std::string& root,
     const std::string target = TargetName(found[i], prefix, number, count);
     // Old and new name alike: the file already has its name and no call is made.
     const bool call = target != found[i];
-    if (call && plan.calls + 1 == limits.killBeforeCall) break;
+    if (call && (plan.calls + 1) * limits.callsPerRename >= limits.killBeforeCall) break;
     ++plan.processed;
     plan.targets[i] = target;
     if (!call) {

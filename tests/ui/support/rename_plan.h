@@ -27,8 +27,11 @@ struct PlanLimits {
   /// A stop by the user after this many checked entries: it lands at the run's next hand-over of
   /// events, the top of the next entry (when there is one).
   std::size_t checkedEntries = std::numeric_limits<std::size_t>::max();
-  /// The process dies just before this rename call (counted from 1): after calls - 1 calls.
+  /// The process dies just before this system call (counted from 1) of the rename calls.
   std::size_t killBeforeCall = std::numeric_limits<std::size_t>::max();
+  /// System calls each rename makes: 1, or 2 where RENAME_NOREPLACE is refused (the refused
+  /// renameat2, then linkat).
+  std::size_t callsPerRename = 1;
 };
 
 /// A change the user makes while the run goes on (the settings group and the list stay enabled):

@@ -70,7 +70,7 @@ def platform_pass(qpa, big, reps, quick):
 
     log("  start-up (%s)" % qpa)
     programs = ["startup_bench", "bare_window_bench"]
-    runs = 10 if quick else 20
+    runs = 10 if quick else 30
     measured = {p: {"wall_ms": [], "cpu_ms": [], "rss_kib": []} for p in programs}
     for turn in range(3 + runs):
         # The two programs take turns, so that both meet the same load on a shared machine.
@@ -253,7 +253,7 @@ def main():
     quick = "--quick" in sys.argv
     big = "tree-100k" if quick else "tree-1m"
     trees = ["tree-100k"] if quick else ["tree-1m", "tree-100k"]
-    reps = 3 if quick else 5
+    reps = 3 if quick else 7
     if "--table" in sys.argv:  # the table of the last run, again
         print(build_table(big, quick, trees).markdown())
         return

@@ -47,8 +47,10 @@ inline const char kSearchCancelled[] = "Processo de Busca Cancelado";
 inline const char kRenameStopped[] = "O processo foi interrompido !";
 inline const char kRenameDone[] = "O processo foi concluído com sucesso !";
 inline const char kRenameFailed[] = "O processo terminou, mas %1 arquivo(s) não foram renomeados !";
-inline const char kUnsafePrefix[] =
+inline const char kSlashInPrefix[] =
     "O prefixo não pode conter o caractere \"/\": os arquivos seriam movidos para outra pasta.";
+inline const char kNulInPrefix[] =
+    "O prefixo não pode conter caracteres nulos: os nomes dos arquivos seriam cortados.";
 inline const char kRenaming[] = "Renomeando %1 para %2";
 inline const char kHint[] = "Arquivo: %1\nDiretório: %2";
 inline const char kWait[] = "Aguarde ...";

@@ -16,9 +16,11 @@
 namespace zorvane {
 
 void Tform_rename::bt_renomearClick() {
-  // A "/" in the prefix would move every file into another folder: refuse before touching any.
-  if (IsUnsafePrefix(prefixo->text().toStdString())) {
-    Message(QString::fromUtf8(texts::kUnsafePrefix));
+  // A "/" in the prefix would move every file into another folder, a NUL would cut every name
+  // short: refuse before touching any.
+  if (const std::string prefix = prefixo->text().toStdString(); IsUnsafePrefix(prefix)) {
+    const bool slash = prefix.find('/') != std::string::npos;
+    Message(QString::fromUtf8(slash ? texts::kSlashInPrefix : texts::kNulInPrefix));
     return;
   }
   SetRunState(RunState::Renaming);

@@ -24,6 +24,8 @@ QString RenameErrorText(int error) {
     case EXDEV:
     case EINVAL:
       return QStringLiteral("o novo nome não é permitido");
+    case EISDIR:
+      return QStringLiteral("é uma pasta, não um arquivo");
     case EBUSY:
     case ETXTBSY:
       return QStringLiteral("o arquivo está em uso");

@@ -378,6 +378,19 @@ INSTANTIATE_TEST_SUITE_P(
                   true,
                   EEXIST,
                   kBothKept},
+        // Without hard links the new name is reserved first: another program's exclusive
+        // create is refused, and a failed rename takes the empty reservation away again.
+        FaultCase{"FlagAndLinkRefusedNameReservedAgainstOthers",
+                  {kNoFlag, "ZORVANE_FAULT_LINKAT=eperm", "ZORVANE_FAULT_CREATE_TARGET=renameat",
+                   "ZORVANE_FAULT_WITNESS=1"},
+                  false,
+                  0,
+                  kRenamed},
+        FaultCase{"FlagAndLinkRefusedSourceVanishesNoReservationLeft",
+                  {kNoFlag, "ZORVANE_FAULT_LINKAT=eperm", "ZORVANE_FAULT_UNLINK_SOURCE=renameat"},
+                  false,
+                  ENOENT,
+                  {}},
         FaultCase{"LinkDeniedIsNoReasonForAPlainRename",
                   {kNoFlag, "ZORVANE_FAULT_LINKAT=eacces"},
                   false,
@@ -402,6 +415,17 @@ TEST_F(ShellRenameTest, FlagAndLinkRefusedDanglingLinkCountsAsTaken) {
       RunProbe({kNoFlag, "ZORVANE_FAULT_LINKAT=eperm"}, {dir + "a.jpg", dir + "b.jpg"});
   EXPECT_EQ(run.output, std::to_string(EEXIST) + "\n");
   EXPECT_EQ(List(fd), (Listing{{"a.jpg", "A"}, {"b.jpg", "-> nowhere"}}));
+}
+
+// Only files are renamed: a folder found at a listed file's name stays as it is.
+TEST_F(ShellRenameTest, AFolderAtTheNameIsNotRenamed) {
+  ASSERT_EQ(mkdirat(fd, "a.jpg", 0755), 0);
+  TJvSHFileOperation op;
+  EXPECT_EQ(op.Execute(dir + "a.jpg", dir + "b.jpg"), EISDIR);
+  struct stat st;
+  EXPECT_EQ(fstatat(fd, "a.jpg", &st, 0), 0);
+  EXPECT_TRUE(S_ISDIR(st.st_mode));
+  EXPECT_NE(fstatat(fd, "b.jpg", &st, 0), 0);
 }
 
 // The shim's crash switch, which later crash tests rely on: what was done before stays done.

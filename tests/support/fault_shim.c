@@ -12,6 +12,10 @@
  *   ZORVANE_FAULT_CREATE_TARGET=<call>  just before a real renameat2, linkat or renameat, a file
  *                                       holding "race\n" is created at its new name: another
  *                                       program taking the name in a race
+ *   ZORVANE_FAULT_WITNESS=1             with CREATE_TARGET: when the file could be created, an
+ *                                       empty "<new name>.race" is created too, so that a test
+ *                                       sees the other program got the name even if it was
+ *                                       then replaced
  *   ZORVANE_FAULT_UNLINK_SOURCE=<call>  just before a real call, its old name is removed: the file
  *                                       vanishing in a race
  *   ZORVANE_FAULT_KILL_AT=<k>           the process kills itself with SIGKILL just before the k-th
@@ -91,6 +95,13 @@ static int BeforeCall(const char* call, const char* errorVariable, int olddirfd,
     if (fd != -1) {
       if (write(fd, "race\n", 5) != 5) perror("fault_shim: write");
       close(fd);
+      if (getenv("ZORVANE_FAULT_WITNESS") != NULL) {
+        /* A second file says the other program did get the name, whatever became of it. */
+        char witness[4096];
+        snprintf(witness, sizeof witness, "%s.race", newpath);
+        int w = openat(newdirfd, witness, O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+        if (w != -1) close(w);
+      }
     }
   }
   return 0;

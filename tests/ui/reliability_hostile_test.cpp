@@ -42,7 +42,6 @@ struct Scene {
   Snapshot before;
   bool snapped = false;
   std::set<std::string> removedByRow;  // entries the row itself took away (another program)
-  const char* knownFault = nullptr;    // why the check below is expected to fail, until mended
 
   QString root() const { return QString::fromStdString(tree.root()); }
   void snap() {
@@ -213,8 +212,6 @@ const std::vector<Row>& Rows() {
          QCOMPARE(s.now(), s.before);
          QCOMPARE(s.said().size(), 1);
          QVERIFY(s.said().first().startsWith("O prefixo não pode conter"));
-         QEXPECT_FAIL("", "the refusal names \"/\", a character this prefix does not hold",
-                      Continue);
          QVERIFY2(!s.said().first().contains("\"/\""), qPrintable(s.said().first()));
        }},
       {"prefix with a newline: the names hold it",
@@ -431,14 +428,10 @@ const std::vector<Row>& Rows() {
          QVERIFY(unlink(s.tree.path("a.jpg").c_str()) == 0);
          s.tree.file("a.jpg/inside.txt", "IN");  // another program puts a folder at the name
          s.snap();
-         s.knownFault = "the folder leaves with its content under a new name";
          s.rename();
          // Only files are renamed: a folder that took a listed file's name was never chosen.
-         QEXPECT_FAIL("", "the rename component renames a folder found at a listed file's name",
-                      Continue);
          QCOMPARE(s.now(),
                   (Snapshot{{"a.jpg", "d"}, {"a.jpg/inside.txt", "f:IN"}, {"p2.jpg", "f:B"}}));
-         QEXPECT_FAIL("", "the folder's rename is counted as a success", Continue);
          QCOMPARE(s.said(), QStringList{NotRenamed(1)});
        }},
       {"read-only folder (a read-only bind mount)",
@@ -573,7 +566,6 @@ void ReliabilityHostileTest::eachHostileInputHasItsOutcomeAndLosesNothing() {
   Rows()[static_cast<std::size_t>(row)].run(scene);
   if (QTest::currentTestFailed() || !scene.snapped) return;
   const std::string lost = NothingLost(scene.before, scene.now(), scene.removedByRow);
-  if (scene.knownFault != nullptr) QEXPECT_FAIL("", scene.knownFault, Continue);
   QVERIFY2(lost.empty(), lost.c_str());
 }
 

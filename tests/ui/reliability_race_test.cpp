@@ -78,9 +78,13 @@ void ReliabilityRaceTest::everyFaultKeepsTheFileThatIsThere_data() {
   QTest::newRow("no hard links, file removed just before the rename")
       << Faults{kNoFlag, kNoLink, "ZORVANE_FAULT_UNLINK_SOURCE=renameat"} << "" << Snapshot{}
       << NotRenamed(2) << gone;
-  QTest::newRow("no hard links, new name taken just before the rename")
-      << Faults{kNoFlag, kNoLink, "ZORVANE_FAULT_CREATE_TARGET=renameat"} << "" << raced
-      << NotRenamed(2) << taken;
+  // Without hard links the new name is reserved by an exclusive create before the rename: the
+  // other program's own exclusive create is then refused, and nothing is there to be replaced.
+  QTest::newRow("no hard links, another program tries the new name just before the rename")
+      << Faults{kNoFlag, kNoLink, "ZORVANE_FAULT_CREATE_TARGET=renameat",
+                "ZORVANE_FAULT_WITNESS=1"}
+      << "" << renamed
+      << QString(kDone) << "";
 }
 
 void ReliabilityRaceTest::everyFaultKeepsTheFileThatIsThere() {
@@ -109,13 +113,6 @@ void ReliabilityRaceTest::everyFaultKeepsTheFileThatIsThere() {
   QCOMPARE(run.found.size(), std::size_t(p1.isEmpty() ? 2 : 3));
   QCOMPARE(run.checkedCount, 2);
 
-  if (QByteArray(QTest::currentDataTag()) ==
-      "no hard links, new name taken just before the rename") {
-    QEXPECT_FAIL("",
-                 "the check-then-rename fallback replaces a file that takes the name between "
-                 "its check and its rename",
-                 Abort);
-  }
   const Snapshot got = tree.snapshot();
   QVERIFY2(got == after, ("(- expected, + found)\n" + DescribeDifference(after, got)).c_str());
   QCOMPARE(run.runMessages, QStringList{message});

@@ -66,14 +66,30 @@ int DropOldName(int dirFd, const char* from, const char* to) {
   return error;
 }
 
-// For file systems that refuse hard links too (FAT through FUSE gives EPERM).
-int RenameAfterCheck(int dirFd, const char* from, const char* to) {
-  struct stat st;
-  if (fstatat(dirFd, to, &st, AT_SYMLINK_NOFOLLOW) == 0) return EEXIST;
-  if (errno != ENOENT) return errno;
-  // The one place where a file can be replaced: one that appears at the target name between the
-  // check above and this rename would be overwritten. No atomic way is left on such a file system.
-  return renameat(dirFd, from, dirFd, to) == 0 ? 0 : errno;
+bool IsPlaceholder(int dirFd, const char* name, const struct stat& placeholder) {
+  struct stat now;
+  return fstatat(dirFd, name, &now, AT_SYMLINK_NOFOLLOW) == 0 && now.st_dev == placeholder.st_dev &&
+         now.st_ino == placeholder.st_ino && S_ISREG(now.st_mode) && now.st_size == 0;
+}
+
+// For file systems that refuse hard links too (FAT through FUSE gives EPERM). The new name is
+// first reserved with an exclusive create, which fails when the name is taken, so nobody else can
+// create a file there; the file is then renamed over that empty placeholder of ours.
+// What remains: a program that opens the placeholder itself (without O_EXCL) and writes into it
+// between the last check and the rename loses what it wrote; and a crash between the reservation
+// and the rename leaves the empty placeholder behind. No atomic way is left on such a file system.
+int RenameOverPlaceholder(int dirFd, const char* from, const char* to) {
+  const int fd = openat(dirFd, to, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+  if (fd == -1) return errno;
+  struct stat placeholder;
+  const bool known = fstat(fd, &placeholder) == 0;
+  close(fd);
+  if (!known) return EIO;
+  if (!IsPlaceholder(dirFd, to, placeholder)) return EEXIST;  // someone else's now: leave it
+  if (renameat(dirFd, from, dirFd, to) == 0) return 0;
+  const int error = errno;
+  if (IsPlaceholder(dirFd, to, placeholder)) unlinkat(dirFd, to, 0);
+  return error;
 }
 
 bool LinkRefused(int error) {
@@ -130,13 +146,19 @@ int TJvSHFileOperation::Execute(const std::string& source, const std::string& ta
     if (dirFd == -1) return errno;
   }
 
+  // Files only: a folder found at a listed file's name (put there since the search) is not ours to
+  // rename.
+  struct stat st;
+  if (fstatat(dirFd, from, &st, AT_SYMLINK_NOFOLLOW) != 0) return errno;
+  if (S_ISDIR(st.st_mode)) return EISDIR;
+
   if (renameat2(dirFd, from, dirFd, to, RENAME_NOREPLACE) == 0) return 0;
   if (errno != EINVAL && errno != ENOSYS) return errno;
   // The flag is refused (FUSE, NFS). A hard link fails with EEXIST when the name is taken, so
   // link-then-unlink never replaces either.
   if (linkat(dirFd, from, dirFd, to, 0) == 0) return DropOldName(dirFd, from, to);
   if (!LinkRefused(errno)) return errno;
-  return RenameAfterCheck(dirFd, from, to);
+  return RenameOverPlaceholder(dirFd, from, to);
 }
 
 }  // namespace zorvane

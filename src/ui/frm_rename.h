@@ -112,6 +112,7 @@ class Tform_rename : public QWidget {
   void SearchFilesBeginScanDir(const std::string& folder);
   void SearchFilesFindFile(const std::string& path);
   void SearchFilesProgress();
+  void ShowEnteredFolder();
   void bt_pararClick();
 
   // File list and selection (frm_rename_selection.cpp).
@@ -136,6 +137,8 @@ class Tform_rename : public QWidget {
   // answering well within a frame. The status line is painted at most at the screen's rate.
   Throttle pump_{5};
   Throttle statusPaint_{16};
+  std::string enteredFolder_;  // the folder the walk is in
+  std::string shownFolder_;    // the folder the status line names
 
   // Controls.
   QScrollArea* SCROOL = nullptr;

@@ -37,8 +37,10 @@ void Tform_rename::act_iniciarExecute() {
   SearchFiles.DirOption =
       check_subdir->isChecked() ? TDirOption::doIncludeSubDirs : TDirOption::doExcludeSubDirs;
 
-  pump_.Restart();
+  enteredFolder_.clear();
+  shownFolder_.clear();
   SearchFiles.Search();
+  ShowEnteredFolder();
 
   if (StopRequested) {
     FoundFiles.clear();
@@ -66,14 +68,27 @@ void Tform_rename::act_iniciarExecute() {
 }
 
 void Tform_rename::SearchFilesBeginScanDir(const std::string& folder) {
-  msg->setText(QString::fromUtf8(LastPathComponent(folder)));
+  // Painting the status line costs 0.1 ms offscreen and 0.6 ms under X11, more than listing a
+  // small folder: it is painted at most at the screen's rate, and brought up to date before each
+  // hand-over to Qt, so that whenever the window is drawn it names the folder being walked.
+  enteredFolder_ = folder;
+  if (statusPaint_.Due()) ShowEnteredFolder();
+}
+
+void Tform_rename::ShowEnteredFolder() {
+  if (enteredFolder_ == shownFolder_) return;
+  shownFolder_ = enteredFolder_;
+  msg->setText(QString::fromUtf8(LastPathComponent(shownFolder_)));
   msg->repaint();
 }
 
 void Tform_rename::SearchFilesFindFile(const std::string& path) { FoundFiles.push_back(path); }
 
 void Tform_rename::SearchFilesProgress() {
-  if (pump_.Due()) ProcessPendingEvents();
+  if (pump_.Due()) {
+    ShowEnteredFolder();
+    ProcessPendingEvents();
+  }
 }
 
 void Tform_rename::bt_pararClick() {

@@ -27,6 +27,7 @@ class SearchRunTest : public QObject {
   void stopDuringASearchDiscardsTheResult();
   void aNewSearchResetsListAndCount();
   void statusLineShowsTheFolderBeingEntered();
+  void statusLineNamesTheLastFolderWhenTheWalkEnds();
   void extensionTypedWithItsDot();
   void nameThatIsNotUtf8IsFoundWithItsBytes();
   void closingDuringASearchEndsItAndClosesTheWindow();
@@ -163,6 +164,18 @@ void SearchRunTest::statusLineShowsTheFolderBeingEntered() {
   f->child("msg")->installEventFilter(&spy);
   f->search();
   QVERIFY2(seen.contains("2005/"), qPrintable(seen.join('|')));
+}
+
+void SearchRunTest::statusLineNamesTheLastFolderWhenTheWalkEnds() {
+  t->file("a/x.jpg");
+  t->file("b/y.jpg");
+  f->fill(QString::fromStdString(t->root()), "jpg", "p", true);
+  // Painted rarely, the status line still names the last folder walked when the count is shown.
+  f->window().setEventInterval(60000, 60000);
+  QString shown;
+  f->onMessage = [&](const QString&) { shown = f->child<QLabel>("msg")->text(); };
+  f->search();
+  QCOMPARE(shown, QString("b/"));
 }
 
 void SearchRunTest::extensionTypedWithItsDot() {

@@ -68,11 +68,11 @@ TEST_F(NaturalOrderTest, Pairs) {
   EXPECT_TRUE(NaturalLess("", "a"));
 }
 
-std::vector<std::string> RandomNames(std::size_t count, unsigned seed) {
+std::vector<std::string> RandomNames(std::size_t count, unsigned start) {
   // Few symbols, so that names often share prefixes, differ in case or in leading zeros.
   const std::vector<std::string> symbols = {"a", "A", "b",        "0",        "1",    "9",   "00",
                                             "_", ".", "\xC3\xA9", "\xC3\x89", "\xE9", "\xC3"};
-  std::mt19937 random(seed);
+  std::mt19937 random(start);
   std::vector<std::string> names;
   for (std::size_t n = 0; n < count; ++n) {
     std::string name;

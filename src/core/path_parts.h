@@ -11,7 +11,8 @@ std::string FolderPart(std::string_view path);
 /// Everything after the last '/' (the whole path when there is none).
 std::string FileNamePart(std::string_view path);
 
-/// From the last '.' of the file-name part, the dot included; "" when the file-name part has no dot.
+/// From the last '.' of the file-name part, the dot included; "" when the file-name part has no
+/// dot.
 std::string ExtensionPart(std::string_view path);
 
 /// The last component of a folder path followed by one '/': "/home/ana/fotos/2005/" gives

@@ -19,8 +19,7 @@ bool IsRefusedExtension(std::string_view extension) {
 }
 
 bool IsUnsafePrefix(std::string_view prefix) {
-  return prefix.find('/') != std::string_view::npos ||
-         prefix.find('\0') != std::string_view::npos;
+  return prefix.find('/') != std::string_view::npos || prefix.find('\0') != std::string_view::npos;
 }
 
 }  // namespace zorvane

@@ -6,7 +6,8 @@
 
 namespace zorvane {
 
-/// `digits` preceded by as many '0' as make it `width` long; unchanged when already as long or longer.
+/// `digits` preceded by as many '0' as make it `width` long; unchanged when already as long or
+/// longer.
 std::string ZeroPad(std::string_view digits, std::size_t width);
 
 /// Folder part of `path` + `prefix` + `number` zero-padded to the decimal width of `count`

@@ -20,9 +20,9 @@ class MessageBoxes {
 
 /// Settings of one folder choice.
 struct FolderDialogSettings {
-  QString title;       // the instruction shown above the folders
-  QString statusText;  // a short status line, where the dialog has a place for it
-  QString startFolder; // where the dialog opens; need not exist
+  QString title;        // the instruction shown above the folders
+  QString statusText;   // a short status line, where the dialog has a place for it
+  QString startFolder;  // where the dialog opens; need not exist
 };
 
 /// A modal folder chooser: folders only.
@@ -30,7 +30,8 @@ class FolderPicker {
  public:
   virtual ~FolderPicker() = default;
   /// The chosen folder, or nothing when the user cancelled.
-  virtual std::optional<QString> ChooseFolder(QWidget* owner, const FolderDialogSettings& settings) = 0;
+  virtual std::optional<QString> ChooseFolder(QWidget* owner,
+                                              const FolderDialogSettings& settings) = 0;
 };
 
 /// Opens a web address in the user's browser.

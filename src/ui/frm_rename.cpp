@@ -10,8 +10,8 @@
 #include <QLabel>
 #include <QLibraryInfo>
 #include <QLineEdit>
-#include <QTranslator>
 #include <QScreen>
+#include <QTranslator>
 
 #include "platform/browse_for_folder_dialog.h"
 #include "platform/click_label.h"

@@ -1,6 +1,5 @@
 // The main window's controls, each at its fixed place (pixels, relative to its parent).
 #include <QAction>
-#include <algorithm>
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QLabel>
@@ -9,6 +8,7 @@
 #include <QScrollArea>
 #include <QStatusBar>
 #include <QStyledItemDelegate>
+#include <algorithm>
 
 #include "platform/click_label.h"
 #include "platform/jpeg_image.h"
@@ -88,7 +88,8 @@ void Tform_rename::createControls() {
   LOGO = place(new QLabel(logoArea), "LOGO", -1, -5, logo.isNull() ? 358 : logo.width(),
                logo.isNull() ? 178 : logo.height());
   LOGO->setPixmap(logo);
-  bt_sobre = place(new ClickLabel(QStringLiteral("Sobre?"), logoArea), "bt_sobre", 305, 149, 34, 13);
+  bt_sobre =
+      place(new ClickLabel(QStringLiteral("Sobre?"), logoArea), "bt_sobre", 305, 149, 34, 13);
   bt_sobre->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
   // Right-aligned: where our font is wider than the one the place was drawn for, the label
   // grows to the left so that its right edge stays put and nothing is cut.
@@ -130,8 +131,8 @@ void Tform_rename::createSettingsGroup() {
   extensao = labeledEdit(g01, "extensao", 32, 84, 33, QStringLiteral("Extensão:"));
   extensao->setMaxLength(4);
   prefixo = labeledEdit(g01, "prefixo", 104, 84, 81, QStringLiteral("Prefixo dos arquivos"));
-  check_subdir = place(new QCheckBox(QStringLiteral("Incluir SubDiretórios"), g01),
-                       "check_subdir", 216, 86, 129, 17);
+  check_subdir = place(new QCheckBox(QStringLiteral("Incluir SubDiretórios"), g01), "check_subdir",
+                       216, 86, 129, 17);
 
   connect(bt_abrir, &QToolButton::clicked, this, &Tform_rename::bt_abrirClick);
   connect(extensao, &QLineEdit::textChanged, this, &Tform_rename::extensaoChange);
@@ -155,8 +156,8 @@ void Tform_rename::createSearchGroup() {
 }
 
 void Tform_rename::createFilesGroup() {
-  g03 = place(new QGroupBox(QStringLiteral("Selecione os arquivos"), this), "g03", 373, 8, 298,
-              399);
+  g03 =
+      place(new QGroupBox(QStringLiteral("Selecione os arquivos"), this), "g03", 373, 8, 298, 399);
   bt_renomear = place(new TJvSpeedButton(g03), "bt_renomear", 211, 360, 78, 29);
   bt_renomear->setText(QStringLiteral("&Iniciar"));
   bt_renomear->setIcon(glyph("glyph_renomear.png"));
@@ -165,8 +166,8 @@ void Tform_rename::createFilesGroup() {
   files_ = new FileListModel(FoundFiles, lista_arquivos);
   files_->setObjectName("lista_arquivos_model");
   lista_arquivos->setModel(files_);
-  sel_tudo = place(new QCheckBox(QStringLiteral("Selecionar Tudo"), g03), "sel_tudo", 10, 368,
-                   151, 17);
+  sel_tudo =
+      place(new QCheckBox(QStringLiteral("Selecionar Tudo"), g03), "sel_tudo", 10, 368, 151, 17);
   sel_tudo->setEnabled(false);
 
   files_->onUserToggle = [this](int row) {

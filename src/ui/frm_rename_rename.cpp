@@ -1,9 +1,9 @@
 // The rename run: "&Iniciar" gives every checked file its new name, in list order.
 #include <QCheckBox>
-#include <cerrno>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
+#include <cerrno>
 
 #include "core/path_parts.h"
 #include "core/search_rules.h"

@@ -4,8 +4,8 @@
 
 #include "core/path_parts.h"
 #include "platform/event_pump.h"
-#include "platform/jv_speed_button.h"
 #include "platform/jv_progress_dialog.h"
+#include "platform/jv_speed_button.h"
 #include "ui/check_list_box.h"
 #include "ui/file_list_model.h"
 #include "ui/frm_rename.h"
@@ -26,9 +26,9 @@ void Tform_rename::lista_arquivosClick() {
   if (!current.isValid()) return;
   const std::string& path = FoundFiles[static_cast<std::size_t>(current.row())];
   // Qt's tooltip breaks lines on '\n'; a lone carriage return would not show as a break.
-  lista_arquivos->setToolTip(QString::fromUtf8(texts::kHint)
-                                 .arg(QString::fromUtf8(FileNamePart(path)),
-                                      QString::fromUtf8(FolderPart(path))));
+  lista_arquivos->setToolTip(
+      QString::fromUtf8(texts::kHint)
+          .arg(QString::fromUtf8(FileNamePart(path)), QString::fromUtf8(FolderPart(path))));
 }
 
 void Tform_rename::sel_tudoClick() {

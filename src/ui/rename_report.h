@@ -17,6 +17,7 @@ QString RenameErrorText(int error);
 
 /// One line per failure, "old name → new name: reason", at most `maxLines` of them and then
 /// a line saying how many more there were.
-QString RenameFailureDetails(const std::vector<RenameFailure>& failures, std::size_t maxLines = 500);
+QString RenameFailureDetails(const std::vector<RenameFailure>& failures,
+                             std::size_t maxLines = 500);
 
 }  // namespace zorvane

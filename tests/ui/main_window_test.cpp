@@ -92,9 +92,12 @@ void MainWindowTest::controlsHaveTheirPlacesAndTexts() {
   }
   if (text.isEmpty()) return;
   QString shown;
-  if (auto* label = qobject_cast<QLabel*>(w)) shown = label->text();
-  else if (auto* button = qobject_cast<QAbstractButton*>(w)) shown = button->text();
-  else if (auto* group = qobject_cast<QGroupBox*>(w)) shown = group->title();
+  if (auto* label = qobject_cast<QLabel*>(w))
+    shown = label->text();
+  else if (auto* button = qobject_cast<QAbstractButton*>(w))
+    shown = button->text();
+  else if (auto* group = qobject_cast<QGroupBox*>(w))
+    shown = group->title();
   QCOMPARE(shown, text);
 }
 
@@ -123,7 +126,8 @@ void MainWindowTest::startUpStates() {
   QCOMPARE(f->window().checkedCount(), 0);
   QVERIFY(f->window().foundFiles().empty());
   QVERIFY(!f->child<QCheckBox>("check_subdir")->isChecked());
-  QCOMPARE(f->window().findChild<QAction*>("act_iniciar")->parent()->objectName(), QString("acoes"));
+  QCOMPARE(f->window().findChild<QAction*>("act_iniciar")->parent()->objectName(),
+           QString("acoes"));
 }
 
 void MainWindowTest::searchNeedsAllThreeFields() {
@@ -158,8 +162,10 @@ void MainWindowTest::textsFitTheirControls() {
   // No caption may be cut: each must fit in its control at the window's font.
   for (const char* name : {"check_subdir", "sel_tudo", "br_iniciar", "bt_parar", "bt_renomear"}) {
     QWidget* w = f->child(name);
-    QVERIFY2(w->sizeHint().width() <= w->width(),
-             qPrintable(QString("%1: needs %2, has %3").arg(name).arg(w->sizeHint().width()).arg(w->width())));
+    QVERIFY2(
+        w->sizeHint().width() <= w->width(),
+        qPrintable(
+            QString("%1: needs %2, has %3").arg(name).arg(w->sizeHint().width()).arg(w->width())));
   }
   for (const char* name :
        {"bt_sobre", "msg", "diretorio_label", "extensao_label", "prefixo_label"}) {

@@ -81,10 +81,8 @@ void ReliabilityRaceTest::everyFaultKeepsTheFileThatIsThere_data() {
   // Without hard links the new name is reserved by an exclusive create before the rename: the
   // other program's own exclusive create is then refused, and nothing is there to be replaced.
   QTest::newRow("no hard links, another program tries the new name just before the rename")
-      << Faults{kNoFlag, kNoLink, "ZORVANE_FAULT_CREATE_TARGET=renameat",
-                "ZORVANE_FAULT_WITNESS=1"}
-      << "" << renamed
-      << QString(kDone) << "";
+      << Faults{kNoFlag, kNoLink, "ZORVANE_FAULT_CREATE_TARGET=renameat", "ZORVANE_FAULT_WITNESS=1"}
+      << "" << renamed << QString(kDone) << "";
 }
 
 void ReliabilityRaceTest::everyFaultKeepsTheFileThatIsThere() {

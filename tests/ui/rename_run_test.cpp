@@ -64,7 +64,8 @@ void RenameRunTest::allCheckedGetNumbersInListOrder() {
   QCOMPARE(tree->contents(), expected);
   // Back to Idle; the list still shows the old paths.
   QCOMPARE(f->window().runState(), RunState::Idle);
-  QCOMPARE(f->child<QLabel>("msg")->text(), QString("Clique aqui para iniciar o processo de busca"));
+  QCOMPARE(f->child<QLabel>("msg")->text(),
+           QString("Clique aqui para iniciar o processo de busca"));
   QCOMPARE(f->child<QProgressBar>("Progresso")->value(), 0);
   QVERIFY(!f->button("bt_parar")->isEnabled());
   QVERIFY(f->listed().first().endsWith("/a.jpg"));
@@ -72,7 +73,8 @@ void RenameRunTest::allCheckedGetNumbersInListOrder() {
 }
 
 void RenameRunTest::onlyCheckedEntriesAreNumberedAndTheBarFollowsEveryEntry() {
-  for (int i = 1; i <= 12; ++i) tree->file(QString("f%1.jpg").arg(i, 2, 10, QChar('0')).toStdString());
+  for (int i = 1; i <= 12; ++i)
+    tree->file(QString("f%1.jpg").arg(i, 2, 10, QChar('0')).toStdString());
   searchAndCheck("n", {0, 4, 11});
   QList<int> bar;
   connect(f->child<QProgressBar>("Progresso"), &QProgressBar::valueChanged, this,
@@ -105,7 +107,8 @@ void RenameRunTest::stopAfterTheSecondFile() {
   struct StopOnSecond : QObject {
     QAbstractButton* stop;
     bool eventFilter(QObject* o, QEvent* e) override {
-      if (e->type() == QEvent::Paint && static_cast<QLabel*>(o)->text().startsWith("Renomeando b.jpg"))
+      if (e->type() == QEvent::Paint &&
+          static_cast<QLabel*>(o)->text().startsWith("Renomeando b.jpg"))
         QMetaObject::invokeMethod(stop, &QAbstractButton::click, Qt::QueuedConnection);
       return false;
     }
@@ -114,8 +117,10 @@ void RenameRunTest::stopAfterTheSecondFile() {
   f->child("msg")->installEventFilter(&spy);
   f->rename();
   QCOMPARE(f->messages.texts, QStringList{"O processo foi interrompido !"});
-  const std::map<std::string, std::string> expected{{"p1.jpg", "a.jpg"}, {"p2.jpg", "b.jpg"},
-                                                    {"c.jpg", "c.jpg"}, {"d.jpg", "d.jpg"},
+  const std::map<std::string, std::string> expected{{"p1.jpg", "a.jpg"},
+                                                    {"p2.jpg", "b.jpg"},
+                                                    {"c.jpg", "c.jpg"},
+                                                    {"d.jpg", "d.jpg"},
                                                     {"e.jpg", "e.jpg"}};
   QCOMPARE(tree->contents(), expected);
   QVERIFY(f->window().stopRequested());
@@ -213,8 +218,8 @@ void RenameRunTest::theAboutBoxOpensDuringARunAndTheRunWaits() {
     // Closes the box once it is up, noting what the run had done meanwhile.
     QTimer::singleShot(0, [&] {
       QWidget* box = QApplication::activeModalWidget();
-      shownDuringRun = box && box->objectName() == "form_sobre" &&
-                       f->window().runState() == RunState::Renaming;
+      shownDuringRun =
+          box && box->objectName() == "form_sobre" && f->window().runState() == RunState::Renaming;
       renamedWhileShown = 0;
       for (const auto& [name, content] : tree->contents()) renamedWhileShown += name != content;
       if (box) box->close();

@@ -76,17 +76,20 @@ void SearchRunTest::threeFilesAreListedInOrderUnchecked() {
   f->fill(QString::fromStdString(t->root()), "jpg", "foto");
   f->search();
   const QString root = QString::fromStdString(t->root());
-  QCOMPARE(f->listed(), (QStringList{root + "/a.b.jpg", root + "/img_9.jpg", root + "/IMG_10.JPG"}));
+  QCOMPARE(f->listed(),
+           (QStringList{root + "/a.b.jpg", root + "/img_9.jpg", root + "/IMG_10.JPG"}));
   QCOMPARE(f->messages.texts, QStringList{"Foram encontrados 3 arquivos."});
   QCOMPARE(f->window().checkedCount(), 0);
   auto* list = f->child<QListView>("lista_arquivos");
-  for (int i = 0; i < 3; ++i) QCOMPARE(list->model()->index(i, 0).data(Qt::CheckStateRole), QVariant(Qt::Unchecked));
+  for (int i = 0; i < 3; ++i)
+    QCOMPARE(list->model()->index(i, 0).data(Qt::CheckStateRole), QVariant(Qt::Unchecked));
   QVERIFY(f->child("sel_tudo")->isEnabled());
   f->idle();
   QVERIFY(!f->button("bt_renomear")->isEnabled());
   QVERIFY(f->button("br_iniciar")->isEnabled());
   QVERIFY(!f->button("bt_parar")->isEnabled());
-  QCOMPARE(f->child<QLabel>("msg")->text(), QString("Clique aqui para iniciar o processo de busca"));
+  QCOMPARE(f->child<QLabel>("msg")->text(),
+           QString("Clique aqui para iniciar o processo de busca"));
 }
 
 void SearchRunTest::subfoldersOnlyWhenAsked() {
@@ -131,7 +134,8 @@ void SearchRunTest::stopDuringASearchDiscardsTheResult() {
   QVERIFY(!f->button("bt_parar")->isEnabled());
   f->idle();
   QVERIFY(f->button("br_iniciar")->isEnabled());
-  QCOMPARE(f->child<QLabel>("msg")->text(), QString("Clique aqui para iniciar o processo de busca"));
+  QCOMPARE(f->child<QLabel>("msg")->text(),
+           QString("Clique aqui para iniciar o processo de busca"));
 }
 
 void SearchRunTest::aNewSearchResetsListAndCount() {
@@ -152,7 +156,7 @@ void SearchRunTest::statusLineShowsTheFolderBeingEntered() {
   t->file("2005/a.jpg");
   f->fill(QString::fromStdString(t->root()), "jpg", "p", true);
   QStringList seen;
-    // The status line is repainted at once on entering each folder; record what it shows then.
+  // The status line is repainted at once on entering each folder; record what it shows then.
   struct PaintSpy : QObject {
     QStringList* seen;
     bool eventFilter(QObject* o, QEvent* e) override {

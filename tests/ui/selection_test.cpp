@@ -115,7 +115,8 @@ void SelectionTest::hintNamesFileAndFolder() {
   f->search();
   auto* list = f->child<QListView>("lista_arquivos");
   list->setCurrentIndex(list->model()->index(0, 0));
-  QCOMPARE(list->toolTip(), QString("Arquivo: c.jpg\nDiretório: %1/a.b/").arg(QString::fromStdString(tree->root())));
+  QCOMPARE(list->toolTip(),
+           QString("Arquivo: c.jpg\nDiretório: %1/a.b/").arg(QString::fromStdString(tree->root())));
 }
 
 void SelectionTest::mouseClickInTheCheckBoxCounts() {
@@ -134,7 +135,8 @@ void SelectionTest::mouseClickInTheCheckBoxCounts() {
   QCOMPARE(list->currentIndex().row(), 1);  // the toggled entry is the current one
   QVERIFY(list->toolTip().startsWith("Arquivo: f2.jpg"));
   // A click on the text, away from the box, only makes the entry current.
-  QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, QPoint(row.left() + 150, row.center().y()));
+  QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                    QPoint(row.left() + 150, row.center().y()));
   QCOMPARE(f->window().checkedCount(), 1);
 }
 

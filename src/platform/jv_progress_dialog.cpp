@@ -1,5 +1,6 @@
 #include "platform/jv_progress_dialog.h"
 
+#include <QFrame>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QProgressBar>
@@ -9,9 +10,16 @@
 namespace zorvane {
 
 TJvProgressDialog::TJvProgressDialog(QWidget* owner, const QString& text)
-    : QWidget(owner, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint) {
-  setWindowTitle(QString());
-  auto* layout = new QVBoxLayout(this);
+    : QWidget(owner, Qt::Tool | Qt::FramelessWindowHint) {
+  // Without a title bar there is no caption (Qt would put the program's name into an empty one)
+  // and no border buttons; the window draws its own raised border.
+  auto* frame = new QFrame(this);
+  frame->setFrameStyle(QFrame::Panel | QFrame::Raised);
+  frame->setLineWidth(2);
+  auto* outer = new QVBoxLayout(this);
+  outer->setContentsMargins(0, 0, 0, 0);
+  outer->addWidget(frame);
+  auto* layout = new QVBoxLayout(frame);
   layout->setContentsMargins(12, 10, 12, 12);
   text_ = new QLabel(text, this);
   text_->setObjectName("progress_text");

@@ -1,6 +1,6 @@
 #pragma once
 // A small tool window with a text above a 0 to 100 bar, shown without being modal while a short
-// pass runs. No caption text, no border buttons, no Cancel.
+// pass runs. No title bar (so no caption text and no border buttons), no Cancel.
 #include <QWidget>
 
 class QLabel;

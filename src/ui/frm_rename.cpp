@@ -75,7 +75,10 @@ Tform_rename::Tform_rename(Services services, QWidget* parent)
   idle_ = new IdleUpdate(this, [this] { idleUpdate(); });
 }
 
-Tform_rename::~Tform_rename() = default;
+Tform_rename::~Tform_rename() {
+  // The list's model reads FoundFiles, which goes before the list does: empty the model first.
+  files_->Clear();
+}
 
 void Tform_rename::FormCreate() {
   ext_image->setPixmap(ExtensionIcon(QString()));

@@ -93,8 +93,9 @@ void SelectionTest::selectAllMovesTheBarAndEndsEnabled() {
   QCOMPARE(positions, (QList<int>{12, 25, 37, 50, 62, 75, 87}));  // i * 100 / 8, last (n-1)*100/n
   QVERIFY(shownDuringPass);
   QVERIFY(!progress->isVisible());
+  // A tool window without a title bar: no caption text, no border buttons.
   QVERIFY(progress->windowFlags() & Qt::Tool);
-  QVERIFY(progress->windowTitle().isEmpty());
+  QVERIFY(progress->windowFlags() & Qt::FramelessWindowHint);
   QVERIFY(f->child("sel_tudo")->isEnabled());
 }
 

@@ -5,23 +5,7 @@
 #include <QTimer>
 #include <QWidget>
 
-namespace {
-
-class QuitAfterFirstPaint : public QObject {
- protected:
-  bool eventFilter(QObject* watched, QEvent* event) override {
-    if (event->type() == QEvent::Paint && !seen_) {
-      seen_ = true;
-      QTimer::singleShot(0, qApp, &QCoreApplication::quit);
-    }
-    return QObject::eventFilter(watched, event);
-  }
-
- private:
-  bool seen_ = false;
-};
-
-}  // namespace
+#include "quit_after_first_paint.h"
 
 int main(int argc, char* argv[]) {
   QApplication app(argc, argv);

@@ -5,27 +5,8 @@
 #include <QEvent>
 #include <QTimer>
 
+#include "quit_after_first_paint.h"
 #include "ui/frm_rename.h"
-
-namespace {
-
-// Quits once the first paint has been handled; the 0 ms timer lets the paint reach the screen
-// (the backing store is flushed after the paint events) before the loop ends.
-class QuitAfterFirstPaint : public QObject {
- protected:
-  bool eventFilter(QObject* watched, QEvent* event) override {
-    if (event->type() == QEvent::Paint && !seen_) {
-      seen_ = true;
-      QTimer::singleShot(0, qApp, &QCoreApplication::quit);
-    }
-    return QObject::eventFilter(watched, event);
-  }
-
- private:
-  bool seen_ = false;
-};
-
-}  // namespace
 
 int main(int argc, char* argv[]) {
   QApplication app(argc, argv);

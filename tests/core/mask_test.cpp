@@ -5,20 +5,13 @@
 #include <string>
 
 #include "core/file_mask.h"
+#include "utf8_locale.h"
 
 namespace zorvane {
 namespace {
 
 // Upper-casing of accented letters needs a UTF-8 locale, as the program runs under one.
-class MaskTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    saved_ = std::setlocale(LC_ALL, nullptr);
-    ASSERT_NE(std::setlocale(LC_ALL, "C.UTF-8"), nullptr);
-  }
-  void TearDown() override { std::setlocale(LC_ALL, saved_.c_str()); }
-  std::string saved_;
-};
+class MaskTest : public Utf8LocaleTest {};
 
 struct MaskCase {
   const char* mask;

@@ -8,18 +8,12 @@
 #include <string>
 #include <vector>
 
+#include "utf8_locale.h"
+
 namespace zorvane {
 namespace {
 
-class NaturalOrderTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    saved_ = std::setlocale(LC_ALL, nullptr);
-    ASSERT_NE(std::setlocale(LC_ALL, "C.UTF-8"), nullptr);
-  }
-  void TearDown() override { std::setlocale(LC_ALL, saved_.c_str()); }
-  std::string saved_;
-};
+class NaturalOrderTest : public Utf8LocaleTest {};
 
 // Each pair is in strictly increasing order.
 TEST_F(NaturalOrderTest, Pairs) {

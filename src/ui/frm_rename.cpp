@@ -20,10 +20,8 @@
 #include "platform/jv_speed_button.h"
 #include "ui/file_list_model.h"
 #include "ui/frm_sobre.h"
+#include "ui/resources.h"
 #include "ui/version.h"
-
-// The pictures live in a static library: its resource initialiser must be called by name.
-static void InitResources() { Q_INIT_RESOURCE(zorvane); }
 
 namespace zorvane {
 namespace {
@@ -72,7 +70,7 @@ Tform_rename::Tform_rename(Services services, QWidget* parent)
     move(screen->availableGeometry().center() - rect().center());
   }
   FormCreate();
-  idle_ = new IdleUpdate(this, [this] { idleUpdate(); });
+  new IdleUpdate(this, [this] { idleUpdate(); });  // a child: lives as long as the window
 }
 
 Tform_rename::~Tform_rename() {

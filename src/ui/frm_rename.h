@@ -28,7 +28,6 @@ namespace zorvane {
 class CheckListBox;
 class ClickLabel;
 class FileListModel;
-class IdleUpdate;
 class TJvBrowseForFolderDialog;
 class TJvProgressDialog;
 class TJvSpeedButton;
@@ -171,7 +170,6 @@ class Tform_rename : public QWidget {
   TJvSHFileOperation rename_files;
   std::unique_ptr<TJvBrowseForFolderDialog> sel_dir;
   TJvProgressDialog* progress_bar = nullptr;
-  IdleUpdate* idle_ = nullptr;
 };
 
 }  // namespace zorvane

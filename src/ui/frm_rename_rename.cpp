@@ -3,7 +3,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
-#include <cerrno>
 
 #include "core/path_parts.h"
 #include "core/search_rules.h"
@@ -59,7 +58,7 @@ void Tform_rename::bt_renomearClick() {
     Progresso->setValue(static_cast<int>(i * 100 / n));
     if (!files_->IsChecked(i)) continue;
     ++number;
-    if (const QString text = prefixo->text(); text != prefixText || number == 1) {
+    if (const QString text = prefixo->text(); text != prefixText) {
       prefixText = text;
       prefix = text.toStdString();
     }
@@ -67,17 +66,14 @@ void Tform_rename::bt_renomearClick() {
     latestIndex = i;
     latestTarget = TargetName(source, prefix, number, CheckedCount);
     if (number == 1 || statusPaint_.Due()) showStatus();
-    const int error = IsUnsafePrefix(prefix) ? EINVAL : rename_files.Execute(source, latestTarget);
+    // A prefix typed with a "/" or NUL during the run makes a target the component refuses
+    // (another folder, a cut name): those files fail and are reported like any other.
+    const int error = rename_files.Execute(source, latestTarget);
     if (error != 0) failures.push_back({source, latestTarget, error});
   }
 
   showStatus();
-  if (closeRequested_) {
-    Progresso->setValue(0);
-    SetRunState(RunState::Idle);
-    close();
-    return;
-  }
+  // Closing the window stops the run too, so a close asked for during it shows no message.
   if (!StopRequested) {
     if (failures.empty()) {
       Message(QString::fromUtf8(texts::kRenameDone));
@@ -89,6 +85,7 @@ void Tform_rename::bt_renomearClick() {
   Progresso->setValue(0);
   SetRunState(RunState::Idle);
   msg->setText(QString::fromUtf8(texts::kIdle));
+  if (closeRequested_) close();
 }
 
 }  // namespace zorvane

@@ -49,10 +49,7 @@ void Tform_rename::act_iniciarExecute() {
   }
   SetRunState(RunState::Idle);
 
-  if (closeRequested_) {
-    close();
-    return;
-  }
+  // Closing the window stops the search too, so a close asked for during it shows no message.
   if (!StopRequested) {
     if (!FoundFiles.empty()) {
       Message(QString::fromUtf8(texts::kFound).arg(FoundFiles.size()));
@@ -65,6 +62,7 @@ void Tform_rename::act_iniciarExecute() {
   }
   msg->setText(QString::fromUtf8(texts::kIdle));
   bt_parar->setEnabled(false);
+  if (closeRequested_) close();
 }
 
 void Tform_rename::SearchFilesBeginScanDir(const std::string& folder) {

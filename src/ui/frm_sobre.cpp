@@ -8,10 +8,7 @@
 #include "platform/click_label.h"
 #include "platform/jpeg_image.h"
 #include "ui/maker.h"
-
-// The pictures are compiled into a static library; naming their initialiser here keeps the linker
-// from dropping them from a program that shows this box. Registering twice is harmless.
-static void InitResources() { Q_INIT_RESOURCE(zorvane); }
+#include "ui/resources.h"
 
 namespace zorvane {
 namespace {

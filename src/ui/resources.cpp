@@ -1,0 +1,12 @@
+#include "ui/resources.h"
+
+#include <QtGlobal>
+
+// The initialiser must be named outside any namespace.
+static void InitZorvaneResources() { Q_INIT_RESOURCE(zorvane); }
+
+namespace zorvane {
+
+void InitResources() { InitZorvaneResources(); }
+
+}  // namespace zorvane

@@ -1,16 +1,24 @@
 #include "platform/icon_lookup.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QIcon>
 #include <QPainter>
 #include <QStandardPaths>
+
+#include "platform/posix/icon_theme_files.h"
 
 namespace zorvane {
 namespace {
 
 constexpr int kIconSize = 16;
 const char kBuiltInGlyph[] = ":/zorvane/generic_file.png";
+
+// Set when EnsureIconTheme chose the theme. Qt then always looks icons up with its own loader;
+// a desktop's platform theme may bring a loader of its own, whose choices are not ours to guess.
+bool programChoseTheme = false;
 
 bool ThemeInstalled(const QString& name) {
   for (const QString& base : QIcon::themeSearchPaths()) {
@@ -60,7 +68,44 @@ void EnsureIconTheme() {
   if (ThemeInstalled(fallback)) {
     QIcon::setThemeName(fallback);
     if (QIcon::fallbackThemeName().isEmpty()) QIcon::setFallbackThemeName(fallback);
+    programChoseTheme = true;
   }
+}
+
+ThemeIconLookup::ThemeIconLookup() = default;
+ThemeIconLookup::~ThemeIconLookup() = default;
+
+std::optional<IconThemeSettings> QtIconThemeSettings() {
+  if (!programChoseTheme || qApp == nullptr || qApp->devicePixelRatio() != 1.0) return {};
+  IconThemeSettings settings;
+  // Qt also searches its resources (":/icons"); where those hold icons, Qt is asked.
+  const auto paths = [](const QStringList& list, std::vector<std::string>& out) {
+    for (const QString& path : list) {
+      if (!path.startsWith(QLatin1Char(':')))
+        out.push_back(QFile::encodeName(path).toStdString());
+      else if (QFileInfo(path).exists())
+        return false;
+    }
+    return true;
+  };
+  if (!paths(QIcon::themeSearchPaths(), settings.searchPaths) ||
+      !paths(QIcon::fallbackSearchPaths(), settings.fallbackPaths)) {
+    return {};
+  }
+  settings.theme = QFile::encodeName(QIcon::themeName()).toStdString();
+  settings.fallbackTheme = QFile::encodeName(QIcon::fallbackThemeName()).toStdString();
+  return settings;
+}
+
+IconThemeFiles* ThemeIconLookup::Files() {
+  const QString theme = QIcon::themeName();
+  if (files_ && filesTheme_ == theme) return files_.get();
+  files_.reset();
+  std::optional<IconThemeSettings> settings = QtIconThemeSettings();
+  if (!settings) return nullptr;
+  files_ = std::make_unique<IconThemeFiles>(std::move(*settings));
+  filesTheme_ = theme;
+  return files_.get();
 }
 
 QStringList ThemeIconLookup::IconNamesFor(const QString& fileName) const {
@@ -78,7 +123,18 @@ QStringList ThemeIconLookup::IconNamesFor(const QString& fileName) const {
 
 QPixmap ThemeIconLookup::SmallIconFor(const QString& fileName) {
   EnsureIconTheme();
+  IconThemeFiles* files = Files();
   for (const QString& name : IconNamesFor(fileName)) {
+    if (files != nullptr) {
+      const IconFileAnswer answer = files->Resolve(name.toStdString(), kIconSize);
+      if (answer.kind == IconFileAnswer::Kind::kAbsent) continue;
+      if (answer.kind == IconFileAnswer::Kind::kFile) {
+        // The very file Qt would draw, loaded as Qt loads it; made for the size asked, it is
+        // drawn unscaled.
+        const QPixmap pixmap(QFile::decodeName(QByteArray::fromStdString(answer.file)));
+        if (pixmap.size() == QSize(kIconSize, kIconSize)) return pixmap;
+      }
+    }
     const QIcon icon = QIcon::fromTheme(name);
     if (icon.isNull()) continue;
     const QPixmap pixmap = icon.pixmap(QSize(kIconSize, kIconSize));

@@ -6,7 +6,9 @@
 #include <QFileDialog>
 #include <QIcon>
 #include <QLabel>
+#include <QMimeDatabase>
 #include <QPointer>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -148,6 +150,48 @@ class DesktopServicesTest : public QObject {
     }
     QVERIFY(icons.value(".jpg") != icons.value(".zzzz"));
     QCOMPARE(icons.value(".j"), icons.value(".zzzz"));
+  }
+
+  // The theme files are read only where they tell for certain what Qt's own loader would
+  // draw; checked against Qt for every icon name the MIME database knows, and the names cut at
+  // their dashes.
+  void themeFilesAgreeWithQt() {
+    EnsureIconTheme();
+    const std::optional<IconThemeSettings> settings = QtIconThemeSettings();
+    QVERIFY2(settings, "the program chose no icon theme here");
+    IconThemeFiles files(*settings);
+    QSet<QString> names{QStringLiteral("folder"), QStringLiteral("unknown")};
+    for (const QMimeType& type : QMimeDatabase().allMimeTypes()) {
+      for (QString name : {type.iconName(), type.genericIconName()}) {
+        for (; !name.isEmpty(); name.truncate(qMax(0, name.lastIndexOf(QLatin1Char('-'))))) {
+          names.insert(name);
+        }
+      }
+    }
+    int drawn = 0, absent = 0;
+    for (const QString& name : names) {
+      const IconFileAnswer answer = files.Resolve(name.toStdString(), 16);
+      const QIcon qt = QIcon::fromTheme(name);
+      switch (answer.kind) {
+        case IconFileAnswer::Kind::kAbsent:
+          ++absent;
+          QVERIFY2(qt.isNull(), qPrintable(name));
+          break;
+        case IconFileAnswer::Kind::kFile: {
+          ++drawn;
+          QVERIFY2(!qt.isNull(), qPrintable(name));
+          const QPixmap ours(QString::fromStdString(answer.file));
+          QCOMPARE(ours.size(), QSize(16, 16));
+          QVERIFY2(qt.pixmap(QSize(16, 16)).toImage() == ours.toImage(), qPrintable(name));
+          break;
+        }
+        case IconFileAnswer::Kind::kUnknown:
+          break;
+      }
+    }
+    // Both answers must have been put to the test, or the comparison proved nothing.
+    QVERIFY2(drawn >= 10 && absent >= 10,
+             qPrintable(QStringLiteral("%1 drawn, %2 absent").arg(drawn).arg(absent)));
   }
 
   // With no theme icon at all, the program's own blank page is shown.

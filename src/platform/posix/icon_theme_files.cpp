@@ -1,0 +1,139 @@
+#include "platform/posix/icon_theme_files.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <fstream>
+#include <iterator>
+#include <optional>
+
+namespace zorvane {
+namespace {
+
+bool IsFolder(const std::string& path) {
+  struct stat st {};
+  return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+bool Exists(const std::string& path) { return access(path.c_str(), F_OK) == 0; }
+
+std::optional<std::string> ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return std::nullopt;
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+}  // namespace
+
+struct IconThemeFiles::Theme {
+  bool found = false;     // an index.theme was found...
+  bool readable = false;  // ...and read as Qt reads it
+  IconThemeIndex index;
+  std::vector<std::string> contentDirs;
+  std::vector<std::unique_ptr<IconThemeCache>> caches;
+};
+
+IconThemeFiles::IconThemeFiles(IconThemeSettings settings) : settings_(std::move(settings)) {}
+IconThemeFiles::~IconThemeFiles() = default;
+
+IconThemeFiles::Theme& IconThemeFiles::Load(const std::string& name) {
+  std::unique_ptr<Theme>& slot = themes_[name];
+  if (slot) return *slot;
+  slot = std::make_unique<Theme>();
+  // Every search path holding the theme's folder contributes icons; the first index.theme found
+  // describes them all.
+  std::optional<std::string> indexText;
+  for (const std::string& base : settings_.searchPaths) {
+    const std::string dir = base + "/" + name;
+    if (IsFolder(dir)) {
+      slot->contentDirs.push_back(dir);
+      slot->caches.push_back(std::make_unique<IconThemeCache>(dir));
+    }
+    if (!slot->found && Exists(dir + "/index.theme")) {
+      slot->found = true;
+      indexText = ReadFile(dir + "/index.theme");
+    }
+  }
+  if (indexText) {
+    if (std::optional<IconThemeIndex> index = ParseIconThemeIndex(*indexText)) {
+      slot->index = std::move(*index);
+      slot->readable = true;
+    }
+  }
+  return *slot;
+}
+
+IconFileAnswer IconThemeFiles::Search(const std::string& themeName, const std::string& iconName,
+                                      int size, std::vector<std::string>& visited) {
+  using Kind = IconFileAnswer::Kind;
+  visited.push_back(themeName);
+  Theme& theme = Load(themeName);
+  // A theme without an index (not installed) is handled differently by different Qt versions.
+  if (!theme.found || !theme.readable) return {Kind::kUnknown, {}};
+  // Without a valid cache Qt looks at every folder of the theme; that is left to Qt.
+  for (const auto& cache : theme.caches) {
+    if (!cache->valid()) return {Kind::kUnknown, {}};
+  }
+
+  for (std::string name = iconName;;) {
+    bool foundAny = false;
+    std::string exactPng;  // Qt puts each PNG found in front: the last exact one wins
+    for (size_t i = 0; i < theme.contentDirs.size(); ++i) {
+      for (std::string_view folder : theme.caches[i]->Lookup(name)) {
+        const IconThemeDirectory* dir = theme.index.Find(folder);
+        if (dir == nullptr) continue;
+        const std::string base = theme.contentDirs[i] + "/" + dir->path + "/" + name;
+        if (Exists(base + ".png")) {
+          foundAny = true;
+          if (dir->MatchesSize(size, 1)) exactPng = base + ".png";
+        } else if (Exists(base + ".svg")) {
+          // Whether Qt takes it depends on its SVG plugin, and a scalable entry may be the one
+          // it draws.
+          return {Kind::kUnknown, {}};
+        }
+      }
+      if (!theme.caches[i]->valid()) return {Kind::kUnknown, {}};
+    }
+    if (foundAny) {
+      return exactPng.empty() ? IconFileAnswer{Kind::kUnknown, {}}
+                              : IconFileAnswer{Kind::kFile, exactPng};
+    }
+    const size_t dash = name.rfind('-');
+    if (dash == std::string::npos) break;
+    name.resize(dash);
+  }
+
+  std::vector<std::string> parents = theme.index.inherits;
+  if (!settings_.fallbackTheme.empty()) parents.push_back(settings_.fallbackTheme);
+  parents.erase(std::remove(parents.begin(), parents.end(), "hicolor"), parents.end());
+  parents.push_back("hicolor");
+  for (const std::string& parent : parents) {
+    if (std::find(visited.begin(), visited.end(), parent) != visited.end()) continue;
+    IconFileAnswer answer = Search(parent, iconName, size, visited);
+    if (answer.kind != Kind::kAbsent) return answer;
+  }
+  return {Kind::kAbsent, {}};
+}
+
+IconFileAnswer IconThemeFiles::Resolve(const std::string& iconName, int size) {
+  using Kind = IconFileAnswer::Kind;
+  if (iconName.empty() || iconName.find('/') != std::string::npos) return {Kind::kUnknown, {}};
+  std::vector<std::string> visited;
+  if (!settings_.theme.empty()) {
+    IconFileAnswer answer = Search(settings_.theme, iconName, size, visited);
+    if (answer.kind != Kind::kAbsent) return answer;
+  }
+  if (!settings_.fallbackTheme.empty()) {
+    IconFileAnswer answer = Search(settings_.fallbackTheme, iconName, size, visited);
+    if (answer.kind != Kind::kAbsent) return answer;
+  }
+  for (const std::string& folder : settings_.fallbackPaths) {
+    for (const char* suffix : {".png", ".xpm", ".svg"}) {
+      if (Exists(folder + "/" + iconName + suffix)) return {Kind::kUnknown, {}};
+    }
+  }
+  return {Kind::kAbsent, {}};
+}
+
+}  // namespace zorvane

@@ -1,0 +1,113 @@
+#include "platform/posix/icon_theme_index.h"
+
+#include <charconv>
+
+namespace zorvane {
+namespace {
+
+std::string_view Trim(std::string_view s) {
+  const auto space = [](char c) { return c == ' ' || c == '\t' || c == '\r'; };
+  while (!s.empty() && space(s.front())) s.remove_prefix(1);
+  while (!s.empty() && space(s.back())) s.remove_suffix(1);
+  return s;
+}
+
+// A whole decimal number, as QVariant::toInt reads one; 0 for anything else.
+int ToInt(std::string_view s) {
+  int value = 0;
+  const auto [end, error] = std::from_chars(s.data(), s.data() + s.size(), value);
+  return error == std::errc() && end == s.data() + s.size() ? value : 0;
+}
+
+struct Section {
+  std::string name;
+  std::optional<std::string> size, type, minSize, maxSize, threshold, scale, inherits;
+};
+
+}  // namespace
+
+bool IconThemeDirectory::MatchesSize(int iconSize, int iconScale) const {
+  if (scale != iconScale) return false;
+  switch (type) {
+    case Type::kFixed:
+      return size == iconSize;
+    case Type::kScalable:
+      return minSize <= iconSize && iconSize <= maxSize;
+    case Type::kThreshold:
+      return size - threshold <= iconSize && iconSize <= size + threshold;
+  }
+  return false;
+}
+
+const IconThemeDirectory* IconThemeIndex::Find(std::string_view path) const {
+  for (const IconThemeDirectory& dir : directories) {
+    if (dir.path == path) return &dir;
+  }
+  return nullptr;
+}
+
+std::optional<IconThemeIndex> ParseIconThemeIndex(std::string_view text) {
+  std::vector<Section> sections;
+  while (!text.empty()) {
+    const size_t end = text.find('\n');
+    const std::string_view line = Trim(text.substr(0, end));
+    text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
+    if (line.empty() || line.front() == '#' || line.front() == ';') continue;
+    if (line.find_first_of("\"\\%") != std::string_view::npos) return std::nullopt;
+    if (line.front() == '[') {
+      if (line.back() != ']') return std::nullopt;
+      sections.emplace_back().name = std::string(line.substr(1, line.size() - 2));
+      continue;
+    }
+    const size_t equals = line.find('=');
+    if (equals == std::string_view::npos || sections.empty()) continue;
+    const std::string_view key = Trim(line.substr(0, equals));
+    std::string value(Trim(line.substr(equals + 1)));
+    Section& section = sections.back();
+    // A key given twice keeps its last value, as Qt's reader does.
+    if (key == "Size")
+      section.size = value;
+    else if (key == "Type")
+      section.type = value;
+    else if (key == "MinSize")
+      section.minSize = value;
+    else if (key == "MaxSize")
+      section.maxSize = value;
+    else if (key == "Threshold")
+      section.threshold = value;
+    else if (key == "Scale")
+      section.scale = value;
+    else if (key == "Inherits")
+      section.inherits = value;
+  }
+
+  IconThemeIndex index;
+  for (const Section& section : sections) {
+    if (section.name == "Icon Theme" && section.inherits) {
+      std::string_view list = *section.inherits;
+      while (!list.empty()) {
+        const size_t comma = list.find(',');
+        const std::string_view name = Trim(list.substr(0, comma));
+        if (!name.empty()) index.inherits.emplace_back(name);
+        list.remove_prefix(comma == std::string_view::npos ? list.size() : comma + 1);
+      }
+    }
+    const int size = section.size ? ToInt(*section.size) : 0;
+    if (size == 0) continue;
+    IconThemeDirectory dir;
+    dir.path = section.name;
+    dir.size = size;
+    const std::string type = section.type.value_or("");
+    dir.type = type == "Fixed"      ? IconThemeDirectory::Type::kFixed
+               : type == "Scalable" ? IconThemeDirectory::Type::kScalable
+                                    : IconThemeDirectory::Type::kThreshold;
+    dir.threshold = section.threshold ? ToInt(*section.threshold) : 2;
+    dir.minSize = section.minSize ? ToInt(*section.minSize) : size;
+    dir.maxSize = section.maxSize ? ToInt(*section.maxSize) : size;
+    dir.scale = section.scale ? ToInt(*section.scale) : 1;
+    index.directories.push_back(std::move(dir));
+  }
+  return index;
+}
+
+}  // namespace zorvane

@@ -18,6 +18,7 @@
 #include "platform/idle_update.h"
 #include "platform/jv_progress_dialog.h"
 #include "platform/jv_speed_button.h"
+#include "platform/png_reader.h"
 #include "ui/file_list_model.h"
 #include "ui/frm_sobre.h"
 #include "ui/resources.h"
@@ -54,6 +55,7 @@ void Tform_rename::ConfigureApplication(QApplication& app) {
 Tform_rename::Tform_rename(Services services, QWidget* parent)
     : QWidget(parent), services_(services) {
   InitResources();
+  InstallPngReader();
   setObjectName("form_rename");
   setFont(WindowFont());
   setAutoFillBackground(true);

@@ -41,6 +41,11 @@ TEST(IconThemeIndex, ReadsSizesTypesAndParentsWithTheDefaultsQtUses) {
   EXPECT_EQ(threshold->scale, 1);
   EXPECT_EQ(index->Find("s")->scale, 2);
   EXPECT_EQ(index->Find("nosize"), nullptr);
+
+  const auto header = ParseIconThemeIndex("[Icon Theme]\nInherits=a,b\n[16]\nSize=16\n", false);
+  ASSERT_TRUE(header);
+  EXPECT_EQ(header->inherits, (std::vector<std::string>{"a", "b"}));
+  EXPECT_TRUE(header->directories.empty());
 }
 
 TEST(IconThemeIndex, LeavesToQtWhatItsSettingsReaderWouldReadDifferently) {

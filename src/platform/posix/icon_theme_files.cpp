@@ -29,6 +29,8 @@ std::optional<std::string> ReadFile(const std::string& path) {
 struct IconThemeFiles::Theme {
   bool found = false;     // an index.theme was found...
   bool readable = false;  // ...and read as Qt reads it
+  std::string indexText;
+  bool directoriesRead = false;  // the folders' sections are read when a name is found
   IconThemeIndex index;
   std::vector<std::string> contentDirs;
   std::vector<std::unique_ptr<IconThemeCache>> caches;
@@ -56,8 +58,9 @@ IconThemeFiles::Theme& IconThemeFiles::Load(const std::string& name) {
     }
   }
   if (indexText) {
-    if (std::optional<IconThemeIndex> index = ParseIconThemeIndex(*indexText)) {
+    if (std::optional<IconThemeIndex> index = ParseIconThemeIndex(*indexText, false)) {
       slot->index = std::move(*index);
+      slot->indexText = std::move(*indexText);
       slot->readable = true;
     }
   }
@@ -80,7 +83,14 @@ IconFileAnswer IconThemeFiles::Search(const std::string& themeName, const std::s
     bool foundAny = false;
     std::string exactPng;  // Qt puts each PNG found in front: the last exact one wins
     for (size_t i = 0; i < theme.contentDirs.size(); ++i) {
-      for (std::string_view folder : theme.caches[i]->Lookup(name)) {
+      const std::vector<std::string_view> folders = theme.caches[i]->Lookup(name);
+      if (!folders.empty() && !theme.directoriesRead) {
+        std::optional<IconThemeIndex> index = ParseIconThemeIndex(theme.indexText);
+        if (!index) return {Kind::kUnknown, {}};
+        theme.index = std::move(*index);
+        theme.directoriesRead = true;
+      }
+      for (std::string_view folder : folders) {
         const IconThemeDirectory* dir = theme.index.Find(folder);
         if (dir == nullptr) continue;
         const std::string base = theme.contentDirs[i] + "/" + dir->path + "/" + name;

@@ -19,9 +19,10 @@ int ToInt(std::string_view s) {
   return error == std::errc() && end == s.data() + s.size() ? value : 0;
 }
 
+// Views into the text being parsed.
 struct Section {
-  std::string name;
-  std::optional<std::string> size, type, minSize, maxSize, threshold, scale, inherits;
+  std::string_view name;
+  std::optional<std::string_view> size, type, minSize, maxSize, threshold, scale, inherits;
 };
 
 }  // namespace
@@ -46,7 +47,7 @@ const IconThemeDirectory* IconThemeIndex::Find(std::string_view path) const {
   return nullptr;
 }
 
-std::optional<IconThemeIndex> ParseIconThemeIndex(std::string_view text) {
+std::optional<IconThemeIndex> ParseIconThemeIndex(std::string_view text, bool directories) {
   std::vector<Section> sections;
   while (!text.empty()) {
     const size_t end = text.find('\n');
@@ -56,13 +57,14 @@ std::optional<IconThemeIndex> ParseIconThemeIndex(std::string_view text) {
     if (line.find_first_of("\"\\%") != std::string_view::npos) return std::nullopt;
     if (line.front() == '[') {
       if (line.back() != ']') return std::nullopt;
-      sections.emplace_back().name = std::string(line.substr(1, line.size() - 2));
+      if (!directories && !sections.empty() && sections.back().name == "Icon Theme") break;
+      sections.emplace_back().name = line.substr(1, line.size() - 2);
       continue;
     }
     const size_t equals = line.find('=');
     if (equals == std::string_view::npos || sections.empty()) continue;
     const std::string_view key = Trim(line.substr(0, equals));
-    std::string value(Trim(line.substr(equals + 1)));
+    const std::string_view value = Trim(line.substr(equals + 1));
     Section& section = sections.back();
     // A key given twice keeps its last value, as Qt's reader does.
     if (key == "Size")
@@ -95,9 +97,9 @@ std::optional<IconThemeIndex> ParseIconThemeIndex(std::string_view text) {
     const int size = section.size ? ToInt(*section.size) : 0;
     if (size == 0) continue;
     IconThemeDirectory dir;
-    dir.path = section.name;
+    dir.path = std::string(section.name);
     dir.size = size;
-    const std::string type = section.type.value_or("");
+    const std::string_view type = section.type.value_or("");
     dir.type = type == "Fixed"      ? IconThemeDirectory::Type::kFixed
                : type == "Scalable" ? IconThemeDirectory::Type::kScalable
                                     : IconThemeDirectory::Type::kThreshold;

@@ -33,7 +33,9 @@ struct IconThemeIndex {
 
 /// Parses the text of an index.theme. Nothing when the text uses what this simple reader does
 /// not handle the way Qt's settings reader would (quotes, escapes, line continuations): the
-/// caller then leaves the lookup to Qt.
-std::optional<IconThemeIndex> ParseIconThemeIndex(std::string_view text);
+/// caller then leaves the lookup to Qt. Without `directories` only the leading [Icon Theme]
+/// section is read (the inherited themes), which is all a lookup needs of a theme that does not
+/// hold the name: the hicolor index has 650 sections.
+std::optional<IconThemeIndex> ParseIconThemeIndex(std::string_view text, bool directories = true);
 
 }  // namespace zorvane

@@ -16,9 +16,10 @@ namespace {
 constexpr int kIconSize = 16;
 const char kBuiltInGlyph[] = ":/zorvane/generic_file.png";
 
-// Set when EnsureIconTheme chose the theme. Qt then always looks icons up with its own loader;
-// a desktop's platform theme may bring a loader of its own, whose choices are not ours to guess.
-bool programChoseTheme = false;
+// The theme EnsureIconTheme chose, if it chose one. While it is the theme, Qt looks icons up with
+// its own loader; a desktop's platform theme may bring a loader of its own, whose choices are
+// not ours to guess.
+QString programTheme;
 
 bool ThemeInstalled(const QString& name) {
   for (const QString& base : QIcon::themeSearchPaths()) {
@@ -68,7 +69,7 @@ void EnsureIconTheme() {
   if (ThemeInstalled(fallback)) {
     QIcon::setThemeName(fallback);
     if (QIcon::fallbackThemeName().isEmpty()) QIcon::setFallbackThemeName(fallback);
-    programChoseTheme = true;
+    programTheme = fallback;
   }
 }
 
@@ -76,7 +77,10 @@ ThemeIconLookup::ThemeIconLookup() = default;
 ThemeIconLookup::~ThemeIconLookup() = default;
 
 std::optional<IconThemeSettings> QtIconThemeSettings() {
-  if (!programChoseTheme || qApp == nullptr || qApp->devicePixelRatio() != 1.0) return {};
+  if (programTheme.isEmpty() || QIcon::themeName() != programTheme || qApp == nullptr ||
+      qApp->devicePixelRatio() != 1.0) {
+    return {};
+  }
   IconThemeSettings settings;
   // Qt also searches its resources (":/icons"); where those hold icons, Qt is asked.
   const auto paths = [](const QStringList& list, std::vector<std::string>& out) {

@@ -25,10 +25,10 @@ TEST(IconThemeIndex, ReadsSizesTypesAndParentsWithTheDefaultsQtUses) {
       "# a comment\n[16x16/apps]\nSize=16\nType=Fixed\n\n"
       "[48]\nSize = 48\n\n"
       "[s]\nSize=64\nType=Scalable\nMinSize=8\nMaxSize=512\nScale=2\n\n"
-      "[nosize]\nType=Fixed\n\n[badsize]\nSize=16,32\n");
+      "[nosize]\nType=Fixed\n\n[zero]\nSize=0\n");
   ASSERT_TRUE(index);
   EXPECT_EQ(index->inherits, (std::vector<std::string>{"Adwaita", "hicolor"}));
-  ASSERT_EQ(index->directories.size(), 3u);  // sections without a usable Size are no folders
+  ASSERT_EQ(index->directories.size(), 3u);  // sections without a Size, or Size 0, are no folders
   const IconThemeDirectory& fixed = index->directories[0];
   EXPECT_EQ(fixed.path, "16x16/apps");
   EXPECT_EQ(fixed.type, Type::kFixed);
@@ -50,7 +50,8 @@ TEST(IconThemeIndex, ReadsSizesTypesAndParentsWithTheDefaultsQtUses) {
 
 TEST(IconThemeIndex, LeavesToQtWhatItsSettingsReaderWouldReadDifferently) {
   for (const char* text :
-       {"[a]\nSize=\"16\"\n", "[a]\nSize=1\\\n6\n", "[a%2Fb]\nSize=16\n", "[a\nSize=16\n"}) {
+       {"[a]\nSize=\"16\"\n", "[a]\nSize=1\\\n6\n", "[a%2Fb]\nSize=16\n", "[a\nSize=16\n",
+        "[a]\nSize=16,32\n", "[a]\nSize=+16\n", "[a]\nSize=16\nMinSize=8.5\n"}) {
     EXPECT_FALSE(ParseIconThemeIndex(text)) << text;
   }
 }

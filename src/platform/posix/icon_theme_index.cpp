@@ -12,11 +12,16 @@ std::string_view Trim(std::string_view s) {
   return s;
 }
 
-// A whole decimal number, as QVariant::toInt reads one; 0 for anything else.
-int ToInt(std::string_view s) {
+// The value of a number key, `absent` when the key is not there. Anything but plain decimal
+// digits (a sign, a list, a fraction) clears `ok`: Qt's reader would read some of those
+// differently, so the whole index is left to Qt.
+int Number(const std::optional<std::string_view>& text, int absent, bool& ok) {
+  if (!text) return absent;
   int value = 0;
-  const auto [end, error] = std::from_chars(s.data(), s.data() + s.size(), value);
-  return error == std::errc() && end == s.data() + s.size() ? value : 0;
+  const char* end = text->data() + text->size();
+  const auto [stop, error] = std::from_chars(text->data(), end, value);
+  if (text->empty() || (*text)[0] == '-' || error != std::errc() || stop != end) ok = false;
+  return value;
 }
 
 // Views into the text being parsed.
@@ -94,7 +99,9 @@ std::optional<IconThemeIndex> ParseIconThemeIndex(std::string_view text, bool di
         list.remove_prefix(comma == std::string_view::npos ? list.size() : comma + 1);
       }
     }
-    const int size = section.size ? ToInt(*section.size) : 0;
+    bool ok = true;
+    const int size = Number(section.size, 0, ok);
+    if (!ok) return std::nullopt;
     if (size == 0) continue;
     IconThemeDirectory dir;
     dir.path = std::string(section.name);
@@ -103,10 +110,11 @@ std::optional<IconThemeIndex> ParseIconThemeIndex(std::string_view text, bool di
     dir.type = type == "Fixed"      ? IconThemeDirectory::Type::kFixed
                : type == "Scalable" ? IconThemeDirectory::Type::kScalable
                                     : IconThemeDirectory::Type::kThreshold;
-    dir.threshold = section.threshold ? ToInt(*section.threshold) : 2;
-    dir.minSize = section.minSize ? ToInt(*section.minSize) : size;
-    dir.maxSize = section.maxSize ? ToInt(*section.maxSize) : size;
-    dir.scale = section.scale ? ToInt(*section.scale) : 1;
+    dir.threshold = Number(section.threshold, 2, ok);
+    dir.minSize = Number(section.minSize, size, ok);
+    dir.maxSize = Number(section.maxSize, size, ok);
+    dir.scale = Number(section.scale, 1, ok);
+    if (!ok) return std::nullopt;
     index.directories.push_back(std::move(dir));
   }
   return index;

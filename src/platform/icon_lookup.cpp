@@ -102,13 +102,12 @@ std::optional<IconThemeSettings> QtIconThemeSettings() {
 }
 
 IconThemeFiles* ThemeIconLookup::Files() {
-  const QString theme = QIcon::themeName();
-  if (files_ && filesTheme_ == theme) return files_.get();
-  files_.reset();
   std::optional<IconThemeSettings> settings = QtIconThemeSettings();
   if (!settings) return nullptr;
-  files_ = std::make_unique<IconThemeFiles>(std::move(*settings));
-  filesTheme_ = theme;
+  // The themes' files are read once, for as long as Qt looks in the same places.
+  if (!files_ || files_->Settings() != *settings) {
+    files_ = std::make_unique<IconThemeFiles>(std::move(*settings));
+  }
   return files_.get();
 }
 

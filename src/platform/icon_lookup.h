@@ -29,7 +29,6 @@ class ThemeIconLookup final : public IconLookup {
 
   QMimeDatabase mimes_;
   std::unique_ptr<IconThemeFiles> files_;
-  QString filesTheme_;
 };
 
 /// Makes sure QIcon::fromTheme has a theme to look in. Without a desktop platform theme (no

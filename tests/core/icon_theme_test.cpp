@@ -51,7 +51,9 @@ TEST(IconThemeIndex, ReadsSizesTypesAndParentsWithTheDefaultsQtUses) {
 TEST(IconThemeIndex, LeavesToQtWhatItsSettingsReaderWouldReadDifferently) {
   for (const char* text :
        {"[a]\nSize=\"16\"\n", "[a]\nSize=1\\\n6\n", "[a%2Fb]\nSize=16\n", "[a\nSize=16\n",
-        "[a]\nSize=16,32\n", "[a]\nSize=+16\n", "[a]\nSize=16\nMinSize=8.5\n"}) {
+        "[a]\nSize=16,32\n", "[a]\nSize=+16\n", "[a]\nSize=16\nMinSize=8.5\n",
+        "[a]\nSize=16\n[a]\nSize=0\n", "[General]\nSize=16\n", "[ a ]\nSize=16\n",
+        "[a]\nb/Size=16\n", "[Icon Theme]\n[a]\nSize=16\n[Icon Theme]\nInherits=b\n"}) {
     EXPECT_FALSE(ParseIconThemeIndex(text)) << text;
   }
 }
@@ -164,6 +166,20 @@ TEST_F(IconThemes, CacheOlderThanItsFoldersOrDamagedIsNotUsed) {
   EXPECT_FALSE(cut.valid());
 
   EXPECT_FALSE(IconThemeCache(Path("no-such-theme")).valid());
+
+  // A chain of entries that runs back into itself: found damaged, not walked for ever.
+  const unsigned char loop[] = {
+      0,   1,   0, 0,  0, 0, 0, 12, 0, 0, 0, 36,  // version 1.0, hash table at 12, folders at 36
+      0,   0,   0, 1,  0, 0, 0, 20,               // one bucket, its chain at 20
+      0,   0,   0, 20, 0, 0, 0, 40, 0, 0, 0, 36,  // entry: next is itself, name at 40
+      0,   0,   0, 0,                             // padding
+      0,   0,   0, 0,                             // no folders
+      'z', 'z', 0, 0};
+  Write("loop/icon-theme.cache", std::string(reinterpret_cast<const char*>(loop), sizeof loop));
+  IconThemeCache looped(Path("loop"));
+  ASSERT_TRUE(looped.valid());
+  EXPECT_TRUE(looped.Lookup("a").empty());
+  EXPECT_FALSE(looped.valid());
 }
 
 TEST_F(IconThemes, ResolvesInQtsOrder) {

@@ -99,8 +99,12 @@ std::vector<std::string_view> IconThemeCache::Lookup(std::string_view name) {
   }
   // Each entry: next entry, name, image list. An empty bucket and the end of a chain hold an
   // offset no entry can have (gtk-update-icon-cache writes 0xffffffff). A damaged file could
-  // loop; a chain can never be longer than the file has entries.
-  for (size_t steps = 0; chain != 0 && size_t{chain} + 12 <= size_ && steps < size_ / 12; ++steps) {
+  // loop: entries start at multiples of 4, so a longer chain than that visits one twice.
+  for (size_t steps = 0; chain != 0 && size_t{chain} + 12 <= size_; ++steps) {
+    if (steps > size_ / 4) {
+      valid_ = false;
+      return {};
+    }
     unsigned nameOffset = 0, images = 0, count = 0;
     std::string_view entry;
     if (!Read32(size_t{chain} + 4, nameOffset) || !String(nameOffset, entry)) return {};

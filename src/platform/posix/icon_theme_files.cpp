@@ -114,8 +114,12 @@ IconFileAnswer IconThemeFiles::Search(const std::string& themeName, const std::s
     name.resize(dash);
   }
 
+  // Resolve() only answers when the fallback theme is the theme itself or hicolor, where the
+  // Qt versions' different places for it in this list come to the same.
   std::vector<std::string> parents = theme.index.inherits;
-  if (!settings_.fallbackTheme.empty()) parents.push_back(settings_.fallbackTheme);
+  if (parents.empty() && !settings_.fallbackTheme.empty()) {
+    parents.push_back(settings_.fallbackTheme);
+  }
   parents.erase(std::remove(parents.begin(), parents.end(), "hicolor"), parents.end());
   parents.push_back("hicolor");
   for (const std::string& parent : parents) {
@@ -129,6 +133,11 @@ IconFileAnswer IconThemeFiles::Search(const std::string& themeName, const std::s
 IconFileAnswer IconThemeFiles::Resolve(const std::string& iconName, int size) {
   using Kind = IconFileAnswer::Kind;
   if (iconName.empty() || iconName.find('/') != std::string::npos) return {Kind::kUnknown, {}};
+  // A third theme as fallback is searched at different points by different Qt versions.
+  const std::string& fallback = settings_.fallbackTheme;
+  if (!fallback.empty() && fallback != settings_.theme && fallback != "hicolor") {
+    return {Kind::kUnknown, {}};
+  }
   std::vector<std::string> visited;
   if (!settings_.theme.empty()) {
     IconFileAnswer answer = Search(settings_.theme, iconName, size, visited);

@@ -21,6 +21,8 @@ struct IconThemeSettings {
   std::string theme;
   std::string fallbackTheme;
   std::vector<std::string> fallbackPaths;
+
+  bool operator==(const IconThemeSettings&) const = default;
 };
 
 struct IconFileAnswer {
@@ -43,6 +45,8 @@ class IconThemeFiles {
   /// ("application-x-foo", "application-x", "application"); then the fallback theme; then the
   /// folders outside any theme. Only scale 1 is answered.
   IconFileAnswer Resolve(const std::string& iconName, int size);
+
+  const IconThemeSettings& Settings() const { return settings_; }
 
  private:
   struct Theme;

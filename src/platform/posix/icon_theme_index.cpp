@@ -1,6 +1,9 @@
 #include "platform/posix/icon_theme_index.h"
 
+#include <algorithm>
+#include <cctype>
 #include <charconv>
+#include <unordered_set>
 
 namespace zorvane {
 namespace {
@@ -10,6 +13,13 @@ std::string_view Trim(std::string_view s) {
   while (!s.empty() && space(s.front())) s.remove_prefix(1);
   while (!s.empty() && space(s.back())) s.remove_suffix(1);
   return s;
+}
+
+bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+           return std::tolower(static_cast<unsigned char>(x)) ==
+                  std::tolower(static_cast<unsigned char>(y));
+         });
 }
 
 // The value of a number key, `absent` when the key is not there. Anything but plain decimal
@@ -53,23 +63,43 @@ const IconThemeDirectory* IconThemeIndex::Find(std::string_view path) const {
 }
 
 std::optional<IconThemeIndex> ParseIconThemeIndex(std::string_view text, bool directories) {
+  constexpr std::string_view kHeader = "Icon Theme";
+  // Read as Qt's settings reader reads an INI file: a byte-order mark is skipped, a line ends at
+  // a line feed or a carriage return, ';' starts a comment anywhere on a line ('#' does not).
+  if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
   std::vector<Section> sections;
+  std::unordered_set<std::string_view> names;
   while (!text.empty()) {
-    const size_t end = text.find('\n');
-    const std::string_view line = Trim(text.substr(0, end));
+    const size_t end = text.find_first_of("\r\n");
+    std::string_view line = text.substr(0, end);
     text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
-    if (line.empty() || line.front() == '#' || line.front() == ';') continue;
+    // Quotes, escapes, continued lines and percent-encoded names change what a line means.
     if (line.find_first_of("\"\\%") != std::string_view::npos) return std::nullopt;
+    line = Trim(line.substr(0, line.find(';')));
+    if (line.empty()) continue;
     if (line.front() == '[') {
-      if (line.back() != ']') return std::nullopt;
-      if (!directories && !sections.empty() && sections.back().name == "Icon Theme") break;
-      sections.emplace_back().name = line.substr(1, line.size() - 2);
+      const std::string_view name = line.substr(1, line.size() - 1 - (line.back() == ']'));
+      // A section named twice is merged, [General] is no section at all, and spaces or brackets
+      // around a name are read differently: not read here.
+      if (line.back() != ']' || name.empty() || name != Trim(name) ||
+          name.find_first_of("[]") != std::string_view::npos ||
+          EqualsIgnoringCase(name, "general") || !names.insert(name).second) {
+        return std::nullopt;
+      }
+      if (!directories && !sections.empty() && sections.back().name == kHeader) {
+        // A second header would change the inherited themes.
+        if (text.find(kHeader) != std::string_view::npos) return std::nullopt;
+        break;
+      }
+      sections.emplace_back().name = name;
       continue;
     }
     const size_t equals = line.find('=');
     if (equals == std::string_view::npos || sections.empty()) continue;
     const std::string_view key = Trim(line.substr(0, equals));
     const std::string_view value = Trim(line.substr(equals + 1));
+    // "a/Size" in [b] would make a folder "b/a".
+    if (key.find('/') != std::string_view::npos) return std::nullopt;
     Section& section = sections.back();
     // A key given twice keeps its last value, as Qt's reader does.
     if (key == "Size")
@@ -90,7 +120,7 @@ std::optional<IconThemeIndex> ParseIconThemeIndex(std::string_view text, bool di
 
   IconThemeIndex index;
   for (const Section& section : sections) {
-    if (section.name == "Icon Theme" && section.inherits) {
+    if (section.name == kHeader && section.inherits) {
       std::string_view list = *section.inherits;
       while (!list.empty()) {
         const size_t comma = list.find(',');

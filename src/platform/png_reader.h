@@ -3,8 +3,8 @@
 // every image plugin installed (GIF, JPEG, SVG, TIFF, WebP...), loading each one and the
 // libraries behind it into the process, about 6 ms of a 65 ms start-up here, although PNG is
 // read by Qt itself. The style's own frame pictures, the glyphs and theme icons are all PNG.
-// A built-in plugin that claims PNG content stops that search; it hands the reading to Qt's
-// own PNG reader, so every picture comes out exactly as before.
+// A built-in plugin that claims PNG content stops that search; it hands the reading, and every
+// question asked before it, to Qt's own PNG reader.
 
 namespace zorvane {
 

@@ -2,14 +2,18 @@
 // and none of Qt's image plugins loaded for them.
 #include "platform/png_reader.h"
 
+#include <QApplication>
 #include <QBuffer>
 #include <QFile>
 #include <QGroupBox>
 #include <QIcon>
+#include <QImageReader>
 #include <QImageWriter>
 #include <QPixmap>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
+#include <cstdio>
 
 namespace {
 
@@ -41,6 +45,30 @@ QByteArray Encoded(const QImage& image, const char* format) {
   buffer.open(QIODevice::WriteOnly);
   QImageWriter writer(&buffer, format);
   return writer.write(image) ? data : QByteArray();
+}
+
+// What Qt's image reader tells of the picture at `path` before reading it, and the picture read
+// at a smaller size.
+QString Describe(const QString& path) {
+  QImageReader reader(path);
+  QStringList texts;
+  for (const QString& key : reader.textKeys()) texts << key + "=" + reader.text(key);
+  QImageReader scaled(path);
+  scaled.setScaledSize(QSize(5, 3));
+  const QImage small = scaled.read();
+  // The pixels line by line, without the padding at the end of each line.
+  QByteArray pixels;
+  for (int y = 0; y < small.height(); ++y) {
+    pixels.append(reinterpret_cast<const char*>(small.constScanLine(y)),
+                  small.width() * small.depth() / 8);
+  }
+  return QStringLiteral("%1x%2 format %3 texts [%4] scaled %5 %6")
+      .arg(reader.size().width())
+      .arg(reader.size().height())
+      .arg(reader.imageFormat())
+      .arg(texts.join(","))
+      .arg(small.format())
+      .arg(QString::fromLatin1(pixels.toHex()));
 }
 
 }  // namespace
@@ -83,6 +111,28 @@ class PngReaderTest : public QObject {
     QCOMPARE(QPixmap(file).toImage(), QPixmap::fromImage(sample).toImage());
   }
 
+  // Asked before reading, and read at another size, the answers are those of Qt's reader alone
+  // (this program run again without the plugin).
+  void answersAsQtsReader_data() {
+    QTest::addColumn<int>("format");
+    QTest::newRow("8 bits a channel, alpha") << int(QImage::Format_ARGB32);
+    QTest::newRow("16 bits a channel") << int(QImage::Format_RGBA64);
+    QTest::newRow("grey") << int(QImage::Format_Grayscale8);
+  }
+  void answersAsQtsReader() {
+    QFETCH(int, format);
+    QImage sample = Sample().convertToFormat(QImage::Format(format));
+    sample.setText(QStringLiteral("Title"), QStringLiteral("olá"));
+    const QString file = Write(QStringLiteral("described.png"), Encoded(sample, "png"));
+    QVERIFY(!file.isEmpty());
+    QProcess alone;
+    alone.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--describe"), file});
+    QVERIFY(alone.waitForFinished(30000));
+    const QString expected = QString::fromUtf8(alone.readAllStandardOutput());
+    QVERIFY2(expected.startsWith(QStringLiteral("13x7")), qPrintable(expected));
+    QCOMPARE(Describe(file), expected);
+  }
+
   // What is not PNG inside is left to Qt's usual search, whatever the name says.
   void otherPicturesStillLoad() {
     const QImage sample = Sample().convertToFormat(QImage::Format_RGB32);
@@ -94,5 +144,14 @@ class PngReaderTest : public QObject {
   }
 };
 
-QTEST_MAIN(PngReaderTest)
+int main(int argc, char* argv[]) {
+  QApplication app(argc, argv);
+  if (argc == 3 && QByteArray(argv[1]) == "--describe") {
+    // Without the plugin: Qt's reader alone.
+    std::fputs(Describe(QString::fromLocal8Bit(argv[2])).toUtf8().constData(), stdout);
+    return 0;
+  }
+  PngReaderTest test;
+  return QTest::qExec(&test, argc, argv);
+}
 #include "png_reader_test.moc"

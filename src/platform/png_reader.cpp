@@ -26,6 +26,8 @@ bool HoldsPng(QIODevice* device) {
 class PngHandler : public QImageIOHandler {
  public:
   bool canRead() const override {
+    // Once a question has been asked the device has moved on: Qt's reader knows.
+    if (reader_) return Ask([](QImageReader& reader) { return reader.canRead(); });
     if (!HoldsPng(device())) return false;
     setFormat("png");
     return true;
@@ -36,11 +38,13 @@ class PngHandler : public QImageIOHandler {
   }
 
   bool supportsOption(ImageOption option) const override {
-    // The reading options of Qt's own PNG reader (gamma and compression are for writing).
+    // The options of Qt's own PNG reader; gamma and compression only matter in writing.
     switch (option) {
       case Size:
       case Description:
       case ScaledSize:
+      case CompressionRatio:
+      case Gamma:
       case Quality:
       case ImageFormat:
         return true;

@@ -53,7 +53,8 @@ TEST(IconThemeIndex, LeavesToQtWhatItsSettingsReaderWouldReadDifferently) {
        {"[a]\nSize=\"16\"\n", "[a]\nSize=1\\\n6\n", "[a%2Fb]\nSize=16\n", "[a\nSize=16\n",
         "[a]\nSize=16,32\n", "[a]\nSize=+16\n", "[a]\nSize=16\nMinSize=8.5\n",
         "[a]\nSize=16\n[a]\nSize=0\n", "[General]\nSize=16\n", "[ a ]\nSize=16\n",
-        "[a]\nb/Size=16\n", "[Icon Theme]\n[a]\nSize=16\n[Icon Theme]\nInherits=b\n"}) {
+        "[a]\nb/Size=16\n", "[Icon Theme]\n[a]\nSize=16\n[Icon Theme]\nInherits=b\n",
+        "[\va]\nSize=16\n", "[a]\nSize=16\nType=@String(Fixed)\n"}) {
     EXPECT_FALSE(ParseIconThemeIndex(text)) << text;
   }
 }

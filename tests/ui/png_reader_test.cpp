@@ -53,6 +53,8 @@ QString Describe(const QString& path) {
   QImageReader reader(path);
   QStringList texts;
   for (const QString& key : reader.textKeys()) texts << key + "=" + reader.text(key);
+  // Still readable after those questions.
+  texts << QStringLiteral("canRead=%1 count=%2").arg(reader.canRead()).arg(reader.imageCount());
   QImageReader scaled(path);
   scaled.setScaledSize(QSize(5, 3));
   const QImage small = scaled.read();

@@ -77,9 +77,27 @@ class ThemeFilesTest : public QObject {
     QTest::newRow("carriage returns")
         << QByteArray("[Icon Theme]\rInherits=P\r[16x16/apps]\rSize=16\rType=Fixed\r") << true
         << QString() << true;
+    QTest::newRow("vertical tab in a name")
+        << QByteArray("[Icon Theme]\nInherits=P\n[\v16x16/apps]\nSize=16\nType=Fixed\n") << true
+        << QString() << false;
+    QTest::newRow("encoded value")
+        << QByteArray("[Icon Theme]\nInherits=P\n[16x16/apps]\nSize=18\nType=@String(Fixed)\n")
+        << true << QString() << false;
+    QTest::newRow("hicolor listed first")
+        << QByteArray("[Icon Theme]\nInherits=hicolor,P\n") + kFolder << false << QString()
+        << false;
     QTest::newRow("slash in a key")
         << QByteArray("[Icon Theme]\nInherits=P\n[16x16]\napps/Size=16\napps/Type=Fixed\n") << true
         << QString() << false;
+  }
+
+  // An index.theme that cannot be read as a file (here a folder) leaves the answer to Qt.
+  void unreadableIndexIsLeftToQt() {
+    QTemporaryDir dir;
+    QVERIFY(QDir().mkpath(dir.path() + "/T/index.theme"));
+    QVERIFY(WritePng(dir.path() + "/T/16x16/apps/foo.png", Qt::blue));
+    IconThemeFiles files({{dir.path().toStdString()}, "T", "", {}});
+    QCOMPARE(int(files.Resolve("foo", 16).kind), int(IconFileAnswer::Kind::kUnknown));
   }
 
   void agreesWithQt() {

@@ -1,12 +1,13 @@
 #include "platform/posix/icon_theme_files.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <fstream>
-#include <iterator>
+#include <cerrno>
 #include <optional>
+#include <string_view>
 
 namespace zorvane {
 namespace {
@@ -18,10 +19,32 @@ bool IsFolder(const std::string& path) {
 
 bool Exists(const std::string& path) { return access(path.c_str(), F_OK) == 0; }
 
+// The whole of a regular file; nothing for a folder, a device or a read error.
 std::optional<std::string> ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return std::nullopt;
-  return std::string(std::istreambuf_iterator<char>(in), {});
+  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) return std::nullopt;
+  struct stat st {};
+  std::optional<std::string> text;
+  if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
+    text.emplace();
+    char buffer[16384];
+    for (ssize_t n; (n = read(fd, buffer, sizeof buffer)) != 0;) {
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0) {
+        text.reset();
+        break;
+      }
+      text->append(buffer, static_cast<size_t>(n));
+    }
+  }
+  close(fd);
+  return text;
+}
+
+// Qt turns folder names into text; names that are not plain ASCII are left to it.
+bool PlainName(std::string_view name) {
+  return std::all_of(name.begin(), name.end(),
+                     [](char c) { return static_cast<unsigned char>(c) < 0x80; });
 }
 
 }  // namespace
@@ -91,6 +114,7 @@ IconFileAnswer IconThemeFiles::Search(const std::string& themeName, const std::s
         theme.directoriesRead = true;
       }
       for (std::string_view folder : folders) {
+        if (!PlainName(folder)) return {Kind::kUnknown, {}};
         const IconThemeDirectory* dir = theme.index.Find(folder);
         if (dir == nullptr) continue;
         const std::string base = theme.contentDirs[i] + "/" + dir->path + "/" + name;
@@ -114,14 +138,16 @@ IconFileAnswer IconThemeFiles::Search(const std::string& themeName, const std::s
     name.resize(dash);
   }
 
-  // Resolve() only answers when the fallback theme is the theme itself or hicolor, where the
-  // Qt versions' different places for it in this list come to the same.
+  // Resolve() only answers when the fallback theme is the theme itself or hicolor, and hicolor,
+  // when listed, must come last: there the Qt versions' different orders come to the same.
   std::vector<std::string> parents = theme.index.inherits;
+  const auto hicolor = std::find(parents.begin(), parents.end(), "hicolor");
+  const bool listsHicolor = hicolor != parents.end();
+  if (listsHicolor && hicolor + 1 != parents.end()) return {Kind::kUnknown, {}};
   if (parents.empty() && !settings_.fallbackTheme.empty()) {
     parents.push_back(settings_.fallbackTheme);
   }
-  parents.erase(std::remove(parents.begin(), parents.end(), "hicolor"), parents.end());
-  parents.push_back("hicolor");
+  if (!listsHicolor) parents.push_back("hicolor");
   for (const std::string& parent : parents) {
     if (std::find(visited.begin(), visited.end(), parent) != visited.end()) continue;
     IconFileAnswer answer = Search(parent, iconName, size, visited);

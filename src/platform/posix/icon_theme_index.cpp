@@ -73,8 +73,9 @@ std::optional<IconThemeIndex> ParseIconThemeIndex(std::string_view text, bool di
     const size_t end = text.find_first_of("\r\n");
     std::string_view line = text.substr(0, end);
     text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
-    // Quotes, escapes, continued lines and percent-encoded names change what a line means.
-    if (line.find_first_of("\"\\%") != std::string_view::npos) return std::nullopt;
+    // Quotes, escapes, continued lines and percent-encoded names change what a line means, and
+    // Qt trims vertical tabs and form feeds where this reader does not.
+    if (line.find_first_of("\"\\%\v\f") != std::string_view::npos) return std::nullopt;
     line = Trim(line.substr(0, line.find(';')));
     if (line.empty()) continue;
     if (line.front() == '[') {
@@ -98,8 +99,10 @@ std::optional<IconThemeIndex> ParseIconThemeIndex(std::string_view text, bool di
     if (equals == std::string_view::npos || sections.empty()) continue;
     const std::string_view key = Trim(line.substr(0, equals));
     const std::string_view value = Trim(line.substr(equals + 1));
-    // "a/Size" in [b] would make a folder "b/a".
-    if (key.find('/') != std::string_view::npos) return std::nullopt;
+    // "a/Size" in [b] would make a folder "b/a"; a value "@Type(...)" is decoded by Qt.
+    if (key.find('/') != std::string_view::npos || (!value.empty() && value.front() == '@')) {
+      return std::nullopt;
+    }
     Section& section = sections.back();
     // A key given twice keeps its last value, as Qt's reader does.
     if (key == "Size")

@@ -6,50 +6,61 @@
 #include <QProgressBar>
 #include <QScreen>
 #include <QVBoxLayout>
+#include <QWidget>
 
 namespace zorvane {
 
 TJvProgressDialog::TJvProgressDialog(QWidget* owner, const QString& text)
-    : QWidget(owner, Qt::Tool | Qt::FramelessWindowHint) {
+    : QObject(owner), owner_(owner), text_(text) {}
+
+TJvProgressDialog::~TJvProgressDialog() { Close(); }
+
+void TJvProgressDialog::Show() {
+  Close();
+  position_ = 0;
   // Without a title bar there is no caption (Qt would put the program's name into an empty one)
   // and no border buttons; the window draws its own raised border.
-  auto* frame = new QFrame(this);
+  auto* window = new QWidget(owner_, Qt::Tool | Qt::FramelessWindowHint);
+  window->setObjectName("progress_window");
+  auto* frame = new QFrame(window);
   frame->setFrameStyle(QFrame::Panel | QFrame::Raised);
   frame->setLineWidth(2);
-  auto* outer = new QVBoxLayout(this);
+  auto* outer = new QVBoxLayout(window);
   outer->setContentsMargins(0, 0, 0, 0);
   outer->addWidget(frame);
   auto* layout = new QVBoxLayout(frame);
   layout->setContentsMargins(12, 10, 12, 12);
-  text_ = new QLabel(text, this);
-  text_->setObjectName("progress_text");
-  bar_ = new QProgressBar(this);
+  auto* label = new QLabel(text_, window);
+  label->setObjectName("progress_text");
+  bar_ = new QProgressBar(window);
   bar_->setObjectName("progress_position");
   bar_->setRange(0, 100);
   bar_->setValue(0);
   bar_->setTextVisible(false);
-  layout->addWidget(text_);
+  layout->addWidget(label);
   layout->addWidget(bar_);
-  setFixedSize(260, 64);
-}
-
-void TJvProgressDialog::Show() {
-  const QScreen* screen = QGuiApplication::primaryScreen();
-  if (screen) move(screen->availableGeometry().center() - rect().center());
-  bar_->setValue(0);
-  show();
-  repaint();
+  window->setFixedSize(260, 64);
+  if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+    window->move(screen->availableGeometry().center() - window->rect().center());
+  }
+  window_ = window;
+  window->show();
+  window->repaint();
 }
 
 void TJvProgressDialog::SetPosition(int position) {
-  if (position == bar_->value()) return;
-  bar_->setValue(position);
-  bar_->repaint();
+  if (position == position_) return;
+  position_ = position;
+  if (window_) {
+    bar_->setValue(position);
+    bar_->repaint();
+  }
   emit positionChanged(position);
 }
 
-int TJvProgressDialog::Position() const { return bar_->value(); }
-
-void TJvProgressDialog::Close() { hide(); }
+void TJvProgressDialog::Close() {
+  delete window_.data();
+  bar_ = nullptr;
+}
 
 }  // namespace zorvane

@@ -1,32 +1,42 @@
 #pragma once
-// A small tool window with a text above a 0 to 100 bar, shown without being modal while a short
-// pass runs. No title bar (so no caption text and no border buttons), no Cancel.
-#include <QWidget>
+// The progress window component: a small tool window with a text above a 0 to 100 bar, shown
+// without being modal while a short pass runs. No title bar (so no caption text and no border
+// buttons), no Cancel. The component lives with its owner; its window exists only from Show()
+// to Close().
+#include <QObject>
+#include <QPointer>
+#include <QString>
 
-class QLabel;
 class QProgressBar;
+class QWidget;
 
 namespace zorvane {
 
-class TJvProgressDialog : public QWidget {
+class TJvProgressDialog : public QObject {
   Q_OBJECT
  public:
   TJvProgressDialog(QWidget* owner, const QString& text);
+  ~TJvProgressDialog() override;
 
-  /// Shows the window centred on the desktop and paints it at once.
+  /// Creates the window, centred on the desktop with the bar at 0, and paints it at once.
   void Show();
   /// Moves the bar to `position` (0 to 100) and paints it at once when it changed.
   void SetPosition(int position);
-  int Position() const;
-  /// Hides the window.
+  int Position() const { return position_; }
+  /// Closes the window and releases it.
   void Close();
+  /// The window while shown, else null.
+  QWidget* Window() const { return window_; }
 
  signals:
   void positionChanged(int position);
 
  private:
-  QLabel* text_;
-  QProgressBar* bar_;
+  QWidget* owner_;
+  QString text_;
+  int position_ = 0;
+  QPointer<QWidget> window_;
+  QProgressBar* bar_ = nullptr;
 };
 
 }  // namespace zorvane

@@ -84,18 +84,23 @@ void SelectionTest::selectAllMovesTheBarAndEndsEnabled() {
   auto* progress = f->window().findChild<TJvProgressDialog*>("progress_bar");
   QList<int> positions;
   bool shownDuringPass = false;
+  Qt::WindowFlags flags;
   connect(progress, &TJvProgressDialog::positionChanged, this, [&](int p) {
     positions << p;
-    shownDuringPass = shownDuringPass || progress->isVisible();
+    const QWidget* window = progress->Window();
+    shownDuringPass = shownDuringPass || (window != nullptr && window->isVisible());
+    if (window != nullptr) flags = window->windowFlags();
     QVERIFY(!f->child("sel_tudo")->isEnabled());
   });
   QTest::mouseClick(f->child<QCheckBox>("sel_tudo"), Qt::LeftButton);
   QCOMPARE(positions, (QList<int>{12, 25, 37, 50, 62, 75, 87}));  // i * 100 / 8, last (n-1)*100/n
   QVERIFY(shownDuringPass);
-  QVERIFY(!progress->isVisible());
   // A tool window without a title bar: no caption text, no border buttons.
-  QVERIFY(progress->windowFlags() & Qt::Tool);
-  QVERIFY(progress->windowFlags() & Qt::FramelessWindowHint);
+  QVERIFY(flags & Qt::Tool);
+  QVERIFY(flags & Qt::FramelessWindowHint);
+  // Closed by the pass and released: no such window is left behind.
+  QCOMPARE(progress->Window(), nullptr);
+  QCOMPARE(f->window().findChild<QWidget*>("progress_window"), nullptr);
   QVERIFY(f->child("sel_tudo")->isEnabled());
 }
 

@@ -1,9 +1,10 @@
 // Walk speed against GNU find and a bare readdir loop, on a warm tree of a million entries.
 //
-//   walk_bench [TREE]   (or ZORVANE_WALK_TREE; default /tmp/zorvane-walk-bench)
+//   walk_bench [TREE]   (default $ZORVANE_BENCH_DIR/tree-1m, $ZORVANE_BENCH_DIR being
+//                        /tmp/zorvane-bench when not set)
 //
-// The tree (1,000 folders of 1,000 files, a third named *.jpg or *.JPG) is built once and
-// reused. Each contender runs once to warm the caches, then REPEAT times in turn; the medians
+// The tree is one bench/make_trees.py built (folders of files, a third named *.jpg or *.JPG).
+// Each contender runs once to warm the caches, then REPEAT times in turn; the medians
 // and their ratios are printed, in wall and in processor time, with the peak memory the walk adds.
 #include <dirent.h>
 #include <fcntl.h>
@@ -29,45 +30,7 @@ extern char** environ;
 
 namespace {
 
-constexpr int kFolders = 1000;
-constexpr int kFilesPerFolder = 1000;
 constexpr int kRepeat = 9;
-
-bool BuildTree(const std::string& root) {
-  const std::string marker = root + "/.complete";
-  if (access(marker.c_str(), F_OK) == 0) return true;
-  std::printf("building %s ...\n", root.c_str());
-  std::fflush(stdout);
-  mkdir(root.c_str(), 0755);
-  const int rootFd = open(root.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (rootFd < 0) return false;
-  char name[64];
-  for (int d = 1; d <= kFolders; ++d) {
-    std::snprintf(name, sizeof name, "album %d", d);
-    mkdirat(rootFd, name, 0755);
-    const int fd = openat(rootFd, name, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return false;
-    for (int f = 0; f < kFilesPerFolder; ++f) {
-      switch (f % 3) {
-        case 0:
-          std::snprintf(name, sizeof name, f % 2 ? "IMG_%04d.JPG" : "IMG_%04d.jpg", f);
-          break;
-        case 1:
-          std::snprintf(name, sizeof name, "IMG_%04d.png", f);
-          break;
-        default:
-          std::snprintf(name, sizeof name, "notas %d.txt", f);
-      }
-      const int file = openat(fd, name, O_CREAT | O_WRONLY | O_CLOEXEC, 0644);
-      if (file < 0) return false;
-      close(file);
-    }
-    close(fd);
-  }
-  close(rootFd);
-  std::ofstream(marker) << "complete\n";
-  return true;
-}
 
 // Wall time and processor time (user + system, this process and the children it waited for)
 // of one run. The processor time is the steadier figure on a machine shared with other work.
@@ -170,11 +133,13 @@ long PeakAddedKib(const std::function<void()>& run) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::string root = "/tmp/zorvane-walk-bench";
-  if (const char* env = std::getenv("ZORVANE_WALK_TREE")) root = env;
+  const char* benchDir = std::getenv("ZORVANE_BENCH_DIR");
+  std::string root =
+      std::string(benchDir != nullptr ? benchDir : "/tmp/zorvane-bench") + "/tree-1m";
   if (argc > 1) root = argv[1];
-  if (!BuildTree(root)) {
-    std::fprintf(stderr, "cannot build the tree in %s\n", root.c_str());
+  if (access((root + "/.complete").c_str(), F_OK) != 0) {
+    std::fprintf(stderr, "%s is not a whole tree: build it with bench/make_trees.py\n",
+                 root.c_str());
     return 1;
   }
 

@@ -86,29 +86,6 @@ char* WriteNaturalKey(std::string_view s, char* out) {
   return out;
 }
 
-namespace {
-
-// A key in a buffer on the stack when it fits.
-class Key {
- public:
-  explicit Key(std::string_view name) {
-    char* data = small_;
-    if (MaxNaturalKeySize(name.size()) > sizeof small_) {
-      large_.resize(MaxNaturalKeySize(name.size()));
-      data = large_.data();
-    }
-    key_ = std::string_view(data, static_cast<std::size_t>(WriteNaturalKey(name, data) - data));
-  }
-  std::string_view view() const { return key_; }
-
- private:
-  char small_[512];
-  std::string large_;
-  std::string_view key_;
-};
-
-}  // namespace
-
 void AppendNaturalKey(std::string_view name, std::string& key) {
   const std::size_t start = key.size();
   key.resize(start + MaxNaturalKeySize(name.size()));
@@ -117,20 +94,10 @@ void AppendNaturalKey(std::string_view name, std::string& key) {
 }
 
 bool NaturalLess(std::string_view a, std::string_view b) {
-  // Skip the bytes both names share, backing up to a piece boundary: a shared byte that is a
-  // digit or not ASCII may belong to a piece that goes on past the first difference.
-  std::size_t start = 0;
-  const std::size_t shorter = a.size() < b.size() ? a.size() : b.size();
-  while (start < shorter && a[start] == b[start]) ++start;
-  if (start == a.size() && start == b.size()) return false;
-  while (start > 0) {
-    const unsigned char previous = static_cast<unsigned char>(a[start - 1]);
-    if (!IsDigit(previous) && previous < 0x80) break;
-    --start;
-  }
-  const Key keyA(a.substr(start));
-  const Key keyB(b.substr(start));
-  if (const int order = keyA.view().compare(keyB.view()); order != 0) return order < 0;
+  std::string keyA, keyB;
+  AppendNaturalKey(a, keyA);
+  AppendNaturalKey(b, keyB);
+  if (const int order = keyA.compare(keyB); order != 0) return order < 0;
   return a < b;
 }
 

@@ -99,7 +99,6 @@ class Walker {
   FolderListing listing_;      // reused for every folder
   std::string keys_;           // the sort keys of one folder, with room to spare
   std::vector<SortItem> order_;
-  std::string found_;
 };
 
 bool Walker::Run() {
@@ -172,9 +171,10 @@ Walker::Next Walker::Scan(Level& level) {
     if (type == EntryType::Folder) {
       if (includeSubfolders_) level.subfolders.append(name.data(), name.size() + 1);
     } else if (!(name[0] == '.' && type == EntryType::Special) && Matches(name)) {
-      found_.assign(path_, 0, level.pathLength);
-      found_ += name;
-      if (owner_.OnFindFile) owner_.OnFindFile(found_);
+      // path_ names the folder being scanned; the found path is it and the name, for a moment.
+      path_ += name;
+      if (owner_.OnFindFile) owner_.OnFindFile(path_);
+      path_.resize(level.pathLength);
     }
   }
   return Next::Go;
@@ -188,22 +188,16 @@ void Walker::SortListing() {
   std::size_t used = 0;
   for (std::size_t i = 0; i < listing_.size(); ++i) {
     const std::string_view name = listing_.Name(i);
-    // Room for the longest key the name can give, and for the whole words read past the end
-    // of the last key below.
+    // Room for the longest key the name can give, and for the whole words read past its end.
     const std::size_t room = used + MaxNaturalKeySize(name.size()) + 16;
     if (keys_.size() < room) keys_.resize(std::max(room, 2 * keys_.size()));
     char* const key = keys_.data() + used;
     const std::size_t length = static_cast<std::size_t>(WriteNaturalKey(name, key) - key);
-    order_.push_back({{0, 0},
+    order_.push_back({{HeadWord(key, length), HeadWord(key + 8, length > 8 ? length - 8 : 0)},
                       static_cast<std::uint32_t>(used),
                       static_cast<std::uint32_t>(length),
                       static_cast<std::uint32_t>(i)});
     used += length;
-  }
-  for (SortItem& item : order_) {
-    const char* key = keys_.data() + item.keyOffset;
-    item.head[0] = HeadWord(key, item.keyLength);
-    item.head[1] = HeadWord(key + 8, item.keyLength > 8 ? item.keyLength - 8 : 0);
   }
   std::sort(order_.begin(), order_.end(), [this](const SortItem& a, const SortItem& b) {
     if (a.head[0] != b.head[0]) return a.head[0] < b.head[0];

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -95,14 +96,14 @@ class IconThemes : public ::testing::Test {
     ASSERT_NE(mkdtemp(pattern), nullptr);
     root_ = pattern;
   }
-  void TearDown() override { std::system(("rm -rf '" + root_ + "'").c_str()); }
+  void TearDown() override { std::filesystem::remove_all(root_); }
 
   void Theme(const std::string& name, const std::string& index) {
     Write(name + "/index.theme", index);
   }
   void Write(const std::string& relative, const std::string& text = "") {
-    const std::string path = root_ + "/" + relative;
-    std::system(("mkdir -p \"$(dirname '" + path + "')\"").c_str());
+    const std::filesystem::path path = root_ + "/" + relative;
+    std::filesystem::create_directories(path.parent_path());
     std::ofstream(path) << text;
   }
   void Cache(const std::string& theme) {

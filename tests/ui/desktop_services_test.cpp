@@ -2,7 +2,6 @@
 // component driven through a scripted picker.
 #include <QApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFileDialog>
 #include <QIcon>
 #include <QLabel>
@@ -20,29 +19,12 @@
 #include "platform/message_boxes.h"
 #include "platform/url_opener.h"
 #include "support/doubles.h"
+#include "support/window_steps.h"
 
 using namespace zorvane;
 using namespace zorvane::test;
 
 namespace {
-
-// Runs `handle` on the next modal window once it is up; gives up after five seconds so that a
-// fault cannot hang the run.
-void OnNextModal(std::function<void(QWidget*)> handle) {
-  auto* poll = new QTimer;
-  auto* started = new QElapsedTimer;
-  started->start();
-  poll->setInterval(5);
-  QObject::connect(poll, &QTimer::timeout, [poll, started, handle] {
-    QWidget* modal = QApplication::activeModalWidget();
-    if (!modal && started->elapsed() < 5000) return;
-    poll->stop();
-    poll->deleteLater();
-    delete started;
-    if (modal) handle(modal);
-  });
-  poll->start();
-}
 
 const QString kTitle = QStringLiteral(
     "Selecione a pasta a onde se encontra os arquivos para o processo de renomeação");

@@ -11,6 +11,7 @@
 
 #include "platform/click_label.h"
 #include "support/doubles.h"
+#include "support/window_steps.h"
 #include "ui/frm_sobre.h"
 #include "ui/maker.h"
 
@@ -18,27 +19,6 @@ using namespace zorvane;
 using namespace zorvane::test;
 
 namespace {
-
-// Runs `handle` on the next modal window once it is up (the caller then enters the modal loop).
-// Gives up after five seconds by closing whatever is modal, so that a fault cannot hang the run.
-void OnNextModal(std::function<void(QWidget*)> handle) {
-  auto* poll = new QTimer;
-  auto started = std::make_shared<QElapsedTimer>();
-  started->start();
-  poll->setInterval(5);
-  QObject::connect(poll, &QTimer::timeout, [poll, started, handle] {
-    QWidget* modal = QApplication::activeModalWidget();
-    if (modal) {
-      poll->stop();
-      poll->deleteLater();
-      handle(modal);
-    } else if (started->elapsed() > 5000) {
-      poll->stop();
-      poll->deleteLater();
-    }
-  });
-  poll->start();
-}
 
 QFont WindowFont() {
   QFont font(QStringLiteral("Liberation Sans"));

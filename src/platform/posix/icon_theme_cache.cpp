@@ -43,13 +43,17 @@ IconThemeCache::IconThemeCache(const std::string& themeDir) {
   data_ = static_cast<const unsigned char*>(map);
   size_ = static_cast<size_t>(cache.st_size);
 
-  unsigned major = 0, dirList = 0, dirCount = 0;
-  if (!Read16(0, major) || major != 1 || !Read32(8, dirList) || !Read32(dirList, dirCount)) return;
-  for (unsigned i = 0; i < dirCount; ++i) {
+  unsigned major = 0;
+  if (!Read16(0, major) || major != 1 || !Read32(4, hashOffset_) ||
+      !Read32(size_t{hashOffset_}, buckets_) || buckets_ == 0 || !Read32(8, dirList_) ||
+      !Read32(size_t{dirList_}, dirCount_)) {
+    return;
+  }
+  for (unsigned i = 0; i < dirCount_; ++i) {
     unsigned offset = 0;
     std::string_view name;
     struct stat sub {};
-    if (!Read32(size_t{dirList} + 4 + 4 * size_t{i}, offset) || !String(offset, name)) return;
+    if (!Read32(size_t{dirList_} + 4 + 4 * size_t{i}, offset) || !String(offset, name)) return;
     // A listed folder that does not exist holds nothing the cache could miss.
     if (stat((themeDir + "/" + std::string(name)).c_str(), &sub) != 0) {
       if (errno == ENOENT) continue;
@@ -90,11 +94,8 @@ bool IconThemeCache::String(size_t offset, std::string_view& value) {
 std::vector<std::string_view> IconThemeCache::Lookup(std::string_view name) {
   std::vector<std::string_view> folders;
   if (!valid_ || name.empty()) return folders;
-  unsigned hashOffset = 0, buckets = 0, chain = 0, dirList = 0, dirCount = 0;
-  if (!Read32(4, hashOffset) || !Read32(size_t{hashOffset}, buckets) || buckets == 0 ||
-      !Read32(8, dirList) || !Read32(size_t{dirList}, dirCount) ||
-      !Read32(size_t{hashOffset} + 4 + 4 * size_t{NameHash(name) % buckets}, chain)) {
-    valid_ = false;
+  unsigned chain = 0;
+  if (!Read32(size_t{hashOffset_} + 4 + 4 * size_t{NameHash(name) % buckets_}, chain)) {
     return folders;
   }
   // Each entry: next entry, name, image list. An empty bucket and the end of a chain hold an
@@ -113,8 +114,8 @@ std::vector<std::string_view> IconThemeCache::Lookup(std::string_view name) {
       for (unsigned i = 0; i < count; ++i) {
         unsigned dirIndex = 0, dirOffset = 0;
         std::string_view folder;
-        if (!Read16(size_t{images} + 4 + 8 * size_t{i}, dirIndex) || dirIndex >= dirCount ||
-            !Read32(size_t{dirList} + 4 + 4 * size_t{dirIndex}, dirOffset) ||
+        if (!Read16(size_t{images} + 4 + 8 * size_t{i}, dirIndex) || dirIndex >= dirCount_ ||
+            !Read32(size_t{dirList_} + 4 + 4 * size_t{dirIndex}, dirOffset) ||
             !String(dirOffset, folder)) {
           valid_ = false;
           return {};

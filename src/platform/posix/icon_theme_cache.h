@@ -32,6 +32,8 @@ class IconThemeCache {
   const unsigned char* data_ = nullptr;
   size_t size_ = 0;
   bool valid_ = false;
+  // From the file's header: where its hash table and folder list are, and their sizes.
+  unsigned hashOffset_ = 0, buckets_ = 0, dirList_ = 0, dirCount_ = 0;
 };
 
 }  // namespace zorvane

@@ -50,8 +50,7 @@ bool PlainName(std::string_view name) {
 }  // namespace
 
 struct IconThemeFiles::Theme {
-  bool found = false;     // an index.theme was found...
-  bool readable = false;  // ...and read as Qt reads it
+  bool readable = false;  // an index.theme was found and read as Qt reads it
   std::string indexText;
   bool directoriesRead = false;  // the folders' sections are read when a name is found
   IconThemeIndex index;
@@ -69,14 +68,15 @@ IconThemeFiles::Theme& IconThemeFiles::Load(const std::string& name) {
   // Every search path holding the theme's folder contributes icons; the first index.theme found
   // describes them all.
   std::optional<std::string> indexText;
+  bool indexFound = false;
   for (const std::string& base : settings_.searchPaths) {
     const std::string dir = base + "/" + name;
     if (IsFolder(dir)) {
       slot->contentDirs.push_back(dir);
       slot->caches.push_back(std::make_unique<IconThemeCache>(dir));
     }
-    if (!slot->found && Exists(dir + "/index.theme")) {
-      slot->found = true;
+    if (!indexFound && Exists(dir + "/index.theme")) {
+      indexFound = true;
       indexText = ReadFile(dir + "/index.theme");
     }
   }
@@ -96,7 +96,7 @@ IconFileAnswer IconThemeFiles::Search(const std::string& themeName, const std::s
   visited.push_back(themeName);
   Theme& theme = Load(themeName);
   // A theme without an index (not installed) is handled differently by different Qt versions.
-  if (!theme.found || !theme.readable) return {Kind::kUnknown, {}};
+  if (!theme.readable) return {Kind::kUnknown, {}};
   // Without a valid cache Qt looks at every folder of the theme; that is left to Qt.
   for (const auto& cache : theme.caches) {
     if (!cache->valid()) return {Kind::kUnknown, {}};

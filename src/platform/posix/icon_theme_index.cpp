@@ -4,6 +4,7 @@
 #include <cctype>
 #include <charconv>
 #include <unordered_set>
+#include <utility>
 
 namespace zorvane {
 namespace {
@@ -39,6 +40,13 @@ struct Section {
   std::string_view name;
   std::optional<std::string_view> size, type, minSize, maxSize, threshold, scale, inherits;
 };
+
+// The keys this reader uses, and where each goes.
+constexpr std::pair<std::string_view, std::optional<std::string_view> Section::*> kKeys[] = {
+    {"Size", &Section::size},           {"Type", &Section::type},
+    {"MinSize", &Section::minSize},     {"MaxSize", &Section::maxSize},
+    {"Threshold", &Section::threshold}, {"Scale", &Section::scale},
+    {"Inherits", &Section::inherits}};
 
 }  // namespace
 
@@ -105,20 +113,9 @@ std::optional<IconThemeIndex> ParseIconThemeIndex(std::string_view text, bool di
     }
     Section& section = sections.back();
     // A key given twice keeps its last value, as Qt's reader does.
-    if (key == "Size")
-      section.size = value;
-    else if (key == "Type")
-      section.type = value;
-    else if (key == "MinSize")
-      section.minSize = value;
-    else if (key == "MaxSize")
-      section.maxSize = value;
-    else if (key == "Threshold")
-      section.threshold = value;
-    else if (key == "Scale")
-      section.scale = value;
-    else if (key == "Inherits")
-      section.inherits = value;
+    for (const auto& [name, member] : kKeys) {
+      if (key == name) section.*member = value;
+    }
   }
 
   IconThemeIndex index;

@@ -107,7 +107,7 @@ void TJvSHFileOperation::CloseFolder() {
   folderPath_.clear();
 }
 
-int TJvSHFileOperation::FolderHandle(std::string_view folder) {
+int TJvSHFileOperation::OpenFolder(std::string_view folder) {
   const auto now = std::chrono::steady_clock::now();
   const bool fresh = now - lastUse_ < kFolderReuseWindow;
   lastUse_ = now;
@@ -142,7 +142,7 @@ int TJvSHFileOperation::Execute(const std::string& source, const std::string& ta
   // A bare name lives in the current folder, which is not ours to cache.
   int dirFd = AT_FDCWD;
   if (!folder.empty()) {
-    dirFd = FolderHandle(folder);
+    dirFd = OpenFolder(folder);
     if (dirFd == -1) return errno;
   }
 

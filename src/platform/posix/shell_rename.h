@@ -26,7 +26,7 @@ class TJvSHFileOperation {
 
  private:
   /// Returns a handle on `folder` (cached), or -1 with errno set.
-  int FolderHandle(std::string_view folder);
+  int OpenFolder(std::string_view folder);
   void CloseFolder();
 
   int folderFd_ = -1;       // the source's folder, kept open across files of one folder

@@ -4,10 +4,9 @@
 
 namespace zorvane::test {
 
-void RecordingMessages::Warning(QWidget* owner, const QString& text, const QString& detail) {
+void RecordingMessages::Warning(QWidget* /*owner*/, const QString& text, const QString& detail) {
   texts << text;
   details << detail;
-  owners << owner;
 }
 
 std::optional<QString> ScriptedFolderPicker::ChooseFolder(QWidget* owner,

@@ -15,9 +15,8 @@ class RecordingMessages final : public MessageBoxes {
  public:
   void Warning(QWidget* owner, const QString& text, const QString& details = {}) override;
 
-  QStringList texts;       // in the order shown
-  QStringList details;     // one per message, empty when none was given
-  QList<QWidget*> owners;  // one per message
+  QStringList texts;    // in the order shown
+  QStringList details;  // one per message, empty when none was given
 };
 
 /// Answers folder choices from a script; with no answer left it cancels.

@@ -13,8 +13,6 @@ namespace zorvane::test {
 class Rng {
  public:
   explicit Rng(std::uint64_t state) : state_(state) {}
-  /// The whole state: Rng(state()) goes on with the same numbers.
-  std::uint64_t state() const { return state_; }
   std::uint64_t Next();
   /// A number in [0, n); 0 when n is 0.
   std::size_t Below(std::size_t n) { return n == 0 ? 0 : static_cast<std::size_t>(Next() % n); }

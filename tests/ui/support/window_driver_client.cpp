@@ -188,7 +188,6 @@ DriverRun RunWindowDriver(const std::string& driver, const std::string& shim,
       const QString details = QString::fromStdString(
           space == std::string::npos ? std::string() : FromHex(rest.substr(space + 1)));
       run.messages << text;
-      run.details << details;
       if (run.renameStarted) {
         run.runMessages << text;
         run.runDetails << details;

@@ -49,11 +49,10 @@ struct DriverRun {
   std::vector<std::string> found;  // the window's found list, in order
   int checkedCount = -1;           // the window's count right before "&Iniciar"
   QStringList messages;            // every message shown, in order
-  QStringList details;             // the details of each
   QStringList runMessages;         // those shown after "&Iniciar" was clicked
-  QStringList runDetails;
-  bool renameStarted = false;  // it got as far as clicking "&Iniciar"
-  bool ended = false;          // the rename run returned
+  QStringList runDetails;          // the details of those
+  bool renameStarted = false;      // it got as far as clicking "&Iniciar"
+  bool ended = false;              // the rename run returned
 };
 
 /// Runs `driver` (path) with the request; `shim` is the fault shim's path.

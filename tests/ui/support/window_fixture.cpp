@@ -1,8 +1,9 @@
 #include "support/window_fixture.h"
 
-#include <QEventLoop>
 #include <QTest>
 #include <QTimer>
+
+#include "support/window_steps.h"
 
 namespace zorvane::test {
 
@@ -30,9 +31,7 @@ void WindowFixture::fill(const QString& folder, const QString& extension, const 
 void WindowFixture::idle() {
   // A real event loop blocks once the queue is empty: the moment the availability rules run.
   // (QTest::qWait only polls and never blocks.)
-  QEventLoop loop;
-  QTimer::singleShot(5, &loop, &QEventLoop::quit);
-  loop.exec();
+  WaitIdle();
 }
 
 void WindowFixture::search(std::function<void()> during) {

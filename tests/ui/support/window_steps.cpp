@@ -1,6 +1,8 @@
 #include "support/window_steps.h"
 
 #include <QAbstractButton>
+#include <QApplication>
+#include <QElapsedTimer>
 #include <QEvent>
 #include <QEventLoop>
 #include <QLabel>
@@ -17,6 +19,21 @@ void WaitIdle(int ms) {
   QEventLoop loop;
   QTimer::singleShot(ms, &loop, &QEventLoop::quit);
   loop.exec();
+}
+
+void OnNextModal(std::function<void(QWidget*)> handle) {
+  auto* poll = new QTimer;
+  auto started = std::make_shared<QElapsedTimer>();
+  started->start();
+  poll->setInterval(5);
+  QObject::connect(poll, &QTimer::timeout, [poll, started, handle] {
+    QWidget* modal = QApplication::activeModalWidget();
+    if (!modal && started->elapsed() < 5000) return;
+    poll->stop();
+    poll->deleteLater();
+    if (modal) handle(modal);
+  });
+  poll->start();
 }
 
 void TypeText(QWidget* edit, const QString& text) {

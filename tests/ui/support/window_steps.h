@@ -19,6 +19,10 @@ namespace zorvane::test {
 /// window's availability rules (run whenever the loop finds the queue empty) get their turn.
 void WaitIdle(int ms = 5);
 
+/// Runs `handle` on the next modal window once it is up (the caller then enters the modal
+/// loop). Gives up after five seconds, so that a fault cannot hang the run.
+void OnNextModal(std::function<void(QWidget*)> handle);
+
 /// Replaces the text of the line edit `edit` by typing `text` key by key; unlike
 /// QTest::keyClicks it takes any character (each key event carries its text, as an input method
 /// would send it).

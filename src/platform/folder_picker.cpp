@@ -9,13 +9,12 @@ namespace zorvane {
 QString QtFolderPicker::OpeningFolder(const QString& startFolder) {
   if (!startFolder.isEmpty()) {
     // Typed folders are often relative or half typed; climb to the nearest folder that exists.
-    QString folder = QDir::cleanPath(QDir::current().absoluteFilePath(startFolder));
-    while (!QFileInfo(folder).isDir()) {
+    for (QString folder = QDir::cleanPath(QDir::current().absoluteFilePath(startFolder));;) {
+      if (QFileInfo(folder).isDir()) return folder;
       const QString parent = QFileInfo(folder).path();
       if (parent == folder) break;
       folder = parent;
     }
-    if (QFileInfo(folder).isDir()) return folder;
   }
   return QDir::homePath();
 }

@@ -1,12 +1,12 @@
 #include "platform/jv_progress_dialog.h"
 
 #include <QFrame>
-#include <QGuiApplication>
 #include <QLabel>
 #include <QProgressBar>
-#include <QScreen>
 #include <QVBoxLayout>
 #include <QWidget>
+
+#include "platform/window_placement.h"
 
 namespace zorvane {
 
@@ -40,9 +40,7 @@ void TJvProgressDialog::Show() {
   layout->addWidget(label);
   layout->addWidget(bar_);
   window->setFixedSize(260, 64);
-  if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-    window->move(screen->availableGeometry().center() - window->rect().center());
-  }
+  CentreOnDesktop(*window);
   window_ = window;
   window->show();
   window->repaint();

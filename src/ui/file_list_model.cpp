@@ -8,22 +8,23 @@ FileListModel::FileListModel(const std::vector<std::string>& paths, QObject* par
 void FileListModel::Fill(std::size_t rows) {
   beginResetModel();
   checked_.assign(rows, 0);
-  rows_ = static_cast<int>(rows);
   endResetModel();
 }
 
 void FileListModel::Clear() { Fill(0); }
 
 void FileListModel::RowsChanged() {
-  if (rows_ > 0) emit dataChanged(index(0), index(rows_ - 1), {Qt::CheckStateRole});
+  if (const int rows = rowCount(); rows > 0) {
+    emit dataChanged(index(0), index(rows - 1), {Qt::CheckStateRole});
+  }
 }
 
 int FileListModel::rowCount(const QModelIndex& parent) const {
-  return parent.isValid() ? 0 : rows_;
+  return parent.isValid() ? 0 : static_cast<int>(checked_.size());
 }
 
 QVariant FileListModel::data(const QModelIndex& index, int role) const {
-  if (!index.isValid() || index.row() >= rows_) return {};
+  if (!index.isValid() || index.row() >= rowCount()) return {};
   const auto row = static_cast<std::size_t>(index.row());
   switch (role) {
     case Qt::DisplayRole:
@@ -37,7 +38,7 @@ QVariant FileListModel::data(const QModelIndex& index, int role) const {
 }
 
 bool FileListModel::setData(const QModelIndex& index, const QVariant& value, int role) {
-  if (role != Qt::CheckStateRole || !index.isValid() || index.row() >= rows_) return false;
+  if (role != Qt::CheckStateRole || !index.isValid() || index.row() >= rowCount()) return false;
   // Only the view calls this, on the user's click in the check box or space bar.
   const auto row = static_cast<std::size_t>(index.row());
   const bool checked = value.toInt() == Qt::Checked;

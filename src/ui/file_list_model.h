@@ -36,8 +36,7 @@ class FileListModel : public QAbstractListModel {
 
  private:
   const std::vector<std::string>& paths_;
-  std::vector<unsigned char> checked_;
-  int rows_ = 0;
+  std::vector<unsigned char> checked_;  // one per row
 };
 
 }  // namespace zorvane

@@ -10,15 +10,14 @@
 #include <QLabel>
 #include <QLibraryInfo>
 #include <QLineEdit>
-#include <QScreen>
 #include <QTranslator>
 
 #include "platform/browse_for_folder_dialog.h"
-#include "platform/click_label.h"
 #include "platform/idle_update.h"
 #include "platform/jv_progress_dialog.h"
 #include "platform/jv_speed_button.h"
 #include "platform/png_reader.h"
+#include "platform/window_placement.h"
 #include "ui/file_list_model.h"
 #include "ui/frm_sobre.h"
 #include "ui/resources.h"
@@ -68,9 +67,7 @@ Tform_rename::Tform_rename(Services services, QWidget* parent)
   SearchFiles.OnFindFile = [this](const std::string& p) { SearchFilesFindFile(p); };
   SearchFiles.OnProgress = [this] { SearchFilesProgress(); };
 
-  if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-    move(screen->availableGeometry().center() - rect().center());
-  }
+  CentreOnDesktop(*this);
   FormCreate();
   new IdleUpdate(this, [this] { idleUpdate(); });  // a child: lives as long as the window
 }

@@ -17,6 +17,7 @@
 #include "ui/file_list_model.h"
 #include "ui/frm_rename.h"
 #include "ui/maker.h"
+#include "ui/place.h"
 
 namespace zorvane {
 namespace {
@@ -25,13 +26,6 @@ constexpr int kClientWidth = 681;
 constexpr int kClientHeight = 434;
 constexpr int kStatusBarHeight = 19;
 const QColor kBlue(0, 0, 255);
-
-template <typename W>
-W* place(W* widget, const char* name, int left, int top, int width, int height) {
-  widget->setObjectName(QString::fromLatin1(name));
-  widget->setGeometry(left, top, width, height);
-  return widget;
-}
 
 void setTextColor(QWidget* widget, const QColor& color) {
   QPalette pal = widget->palette();

@@ -1,5 +1,4 @@
 // The rename run: "&Iniciar" gives every checked file its new name, in list order.
-#include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
@@ -7,7 +6,6 @@
 #include "core/path_parts.h"
 #include "core/search_rules.h"
 #include "core/target_name.h"
-#include "platform/jv_speed_button.h"
 #include "ui/file_list_model.h"
 #include "ui/frm_rename.h"
 #include "ui/rename_report.h"
@@ -15,9 +13,12 @@
 namespace zorvane {
 
 void Tform_rename::bt_renomearClick() {
+  // The prefix may be edited during the run and applies to the files not yet renamed: it is read
+  // again whenever events have been handed to Qt.
+  std::string prefix = prefixo->text().toStdString();
   // A "/" in the prefix would move every file into another folder, a NUL would cut every name
   // short: refuse before touching any.
-  if (const std::string prefix = prefixo->text().toStdString(); IsUnsafePrefix(prefix)) {
+  if (IsUnsafePrefix(prefix)) {
     const bool slash = prefix.find('/') != std::string::npos;
     Message(QString::fromUtf8(slash ? texts::kSlashInPrefix : texts::kNulInPrefix));
     return;
@@ -28,10 +29,6 @@ void Tform_rename::bt_renomearClick() {
   const std::size_t n = FoundFiles.size();
   std::int64_t number = 0;
   std::vector<RenameFailure> failures;
-  // The prefix may be edited during the run and applies to the files not yet renamed; its
-  // bytes are made again only when its text changed.
-  QString prefixText;
-  std::string prefix;
   // The status line names the file being renamed whenever the window is drawn: it is brought up
   // to date before each hand-over to Qt and at the end, and otherwise at most at the screen's
   // rate (text layout costs ten times the rename itself).
@@ -50,6 +47,7 @@ void Tform_rename::bt_renomearClick() {
     if (pump_.Due()) {
       showStatus();
       ProcessPendingEvents();
+      prefix = prefixo->text().toStdString();
     }
     if (StopRequested) {
       if (!closeRequested_) Message(QString::fromUtf8(texts::kRenameStopped));
@@ -58,10 +56,6 @@ void Tform_rename::bt_renomearClick() {
     Progresso->setValue(static_cast<int>(i * 100 / n));
     if (!files_->IsChecked(i)) continue;
     ++number;
-    if (const QString text = prefixo->text(); text != prefixText) {
-      prefixText = text;
-      prefix = text.toStdString();
-    }
     const std::string& source = FoundFiles[i];
     latestIndex = i;
     latestTarget = TargetName(source, prefix, number, CheckedCount);

@@ -1,11 +1,9 @@
 // The file list: counting the user's checks, the hint, and "Selecionar Tudo".
 #include <QCheckBox>
-#include <QFile>
 
 #include "core/path_parts.h"
 #include "platform/event_pump.h"
 #include "platform/jv_progress_dialog.h"
-#include "platform/jv_speed_button.h"
 #include "ui/check_list_box.h"
 #include "ui/file_list_model.h"
 #include "ui/frm_rename.h"

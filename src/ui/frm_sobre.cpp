@@ -8,6 +8,7 @@
 #include "platform/click_label.h"
 #include "platform/jpeg_image.h"
 #include "ui/maker.h"
+#include "ui/place.h"
 #include "ui/resources.h"
 
 namespace zorvane {
@@ -15,13 +16,6 @@ namespace {
 
 constexpr int kClientWidth = 302;
 constexpr int kClientHeight = 322;
-
-template <typename W>
-W* place(W* widget, const char* name, int left, int top, int width, int height) {
-  widget->setObjectName(QString::fromLatin1(name));
-  widget->setGeometry(left, top, width, height);
-  return widget;
-}
 
 // A label whose text needs more than its designed width grows to the right, so that a longer
 // maker's name or address is not cut off; it never shrinks and never moves.

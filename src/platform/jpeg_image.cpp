@@ -1,6 +1,7 @@
 #include "platform/jpeg_image.h"
 
 #include <QFile>
+#include <QSysInfo>
 #include <csetjmp>
 
 // jpeglib.h needs FILE and size_t declared before it.
@@ -48,14 +49,11 @@ void EmitMessage(j_common_ptr cinfo, int level) {
 }
 
 // Adobe writes CMYK JPEGs inverted (0 is full ink); libjpeg hands the values over as stored.
-void CmykRowToRgbx(const JSAMPLE* cmyk, uchar* rgbx, int width, bool inverted) {
-  for (int x = 0; x < width; ++x, cmyk += 4, rgbx += 4) {
+void CmykRowToRgb32(const JSAMPLE* cmyk, QRgb* rgb, int width, bool inverted) {
+  for (int x = 0; x < width; ++x, cmyk += 4, ++rgb) {
     int c = cmyk[0], m = cmyk[1], y = cmyk[2], k = cmyk[3];
     if (!inverted) c = 255 - c, m = 255 - m, y = 255 - y, k = 255 - k;
-    rgbx[0] = static_cast<uchar>(c * k / 255);
-    rgbx[1] = static_cast<uchar>(m * k / 255);
-    rgbx[2] = static_cast<uchar>(y * k / 255);
-    rgbx[3] = 255;
+    *rgb = qRgb(c * k / 255, m * k / 255, y * k / 255);
   }
 }
 
@@ -67,8 +65,11 @@ bool Decode(jpeg_decompress_struct* cinfo, const QByteArray& data, QImage* image
   if (jpeg_read_header(cinfo, TRUE) != JPEG_HEADER_OK) return false;
 
   const bool cmyk = cinfo->jpeg_color_space == JCS_CMYK || cinfo->jpeg_color_space == JCS_YCCK;
-  // JCS_EXT_RGBA, unlike JCS_EXT_RGBX, promises 0xFF in the fourth byte, which RGBX8888 needs.
-  cinfo->out_color_space = cmyk ? JCS_CMYK : JCS_EXT_RGBA;
+  // Written straight in RGB32, the layout Qt keeps opaque pixmaps in, so that making the pixmap
+  // converts nothing: 0xffRRGGBB in native byte order. The *A spaces, unlike the *X ones,
+  // promise 0xFF in the alpha byte.
+  cinfo->out_color_space =
+      cmyk ? JCS_CMYK : (QSysInfo::ByteOrder == QSysInfo::LittleEndian ? JCS_EXT_BGRA : JCS_EXT_ARGB);
   jpeg_start_decompress(cinfo);
 
   // A damaged header can claim up to 65500 by 65500 pixels; like Qt's own image readers, refuse
@@ -76,7 +77,7 @@ bool Decode(jpeg_decompress_struct* cinfo, const QByteArray& data, QImage* image
   const int width = static_cast<int>(cinfo->output_width);
   const int height = static_cast<int>(cinfo->output_height);
   if (qint64(width) * height * 4 > kMostBytes) return false;
-  *image = QImage(width, height, QImage::Format_RGBX8888);
+  *image = QImage(width, height, QImage::Format_RGB32);
   if (image->isNull()) return false;
 
   const bool inverted = cinfo->saw_Adobe_marker;
@@ -84,7 +85,7 @@ bool Decode(jpeg_decompress_struct* cinfo, const QByteArray& data, QImage* image
     JSAMPROW row = image->scanLine(static_cast<int>(cinfo->output_scanline));
     jpeg_read_scanlines(cinfo, &row, 1);
     // Four samples in and four bytes out: the CMYK row is converted where it lies.
-    if (cmyk) CmykRowToRgbx(row, row, width, inverted);
+    if (cmyk) CmykRowToRgb32(row, reinterpret_cast<QRgb*>(row), width, inverted);
   }
   jpeg_finish_decompress(cinfo);
   return true;

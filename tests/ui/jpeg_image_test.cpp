@@ -82,6 +82,8 @@ class JpegImageTest : public QObject {
     QVERIFY(!image.isNull());
     QCOMPARE(image.size(), size);
     QVERIFY(!image.hasAlphaChannel());
+    // Qt's own layout for opaque pixmaps: the pixmap is made without converting a pixel.
+    QCOMPARE(image.format(), QImage::Format_RGB32);
     // The band atop the front card is orange (#e76f2e) and the top left corner white: red and
     // blue in their places.
     const QPoint band(qRound(113.0 / 358 * size.width()), qRound(64.0 / 178 * size.height()));

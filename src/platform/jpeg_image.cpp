@@ -69,7 +69,8 @@ bool Decode(jpeg_decompress_struct* cinfo, const QByteArray& data, QImage* image
   // converts nothing: 0xffRRGGBB in native byte order. The *A spaces, unlike the *X ones,
   // promise 0xFF in the alpha byte.
   cinfo->out_color_space =
-      cmyk ? JCS_CMYK : (QSysInfo::ByteOrder == QSysInfo::LittleEndian ? JCS_EXT_BGRA : JCS_EXT_ARGB);
+      cmyk ? JCS_CMYK
+           : (QSysInfo::ByteOrder == QSysInfo::LittleEndian ? JCS_EXT_BGRA : JCS_EXT_ARGB);
   jpeg_start_decompress(cinfo);
 
   // A damaged header can claim up to 65500 by 65500 pixels; like Qt's own image readers, refuse

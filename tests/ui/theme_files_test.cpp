@@ -91,15 +91,6 @@ class ThemeFilesTest : public QObject {
         << QString() << false;
   }
 
-  // An index.theme that cannot be read as a file (here a folder) leaves the answer to Qt.
-  void unreadableIndexIsLeftToQt() {
-    QTemporaryDir dir;
-    QVERIFY(QDir().mkpath(dir.path() + "/T/index.theme"));
-    QVERIFY(WritePng(dir.path() + "/T/16x16/apps/foo.png", Qt::blue));
-    IconThemeFiles files({{dir.path().toStdString()}, "T", "", {}});
-    QCOMPARE(int(files.Resolve("foo", 16).kind), int(IconFileAnswer::Kind::kUnknown));
-  }
-
   void agreesWithQt() {
     QFETCH(QByteArray, index);
     QFETCH(bool, iconInTheme);
@@ -144,6 +135,15 @@ class ThemeFilesTest : public QObject {
         QVERIFY2(!mustAnswer, "left to Qt where the files tell");
         break;
     }
+  }
+
+  // An index.theme that cannot be read as a file (here a folder) leaves the answer to Qt.
+  void unreadableIndexIsLeftToQt() {
+    QTemporaryDir dir;
+    QVERIFY(QDir().mkpath(dir.path() + "/T/index.theme"));
+    QVERIFY(WritePng(dir.path() + "/T/16x16/apps/foo.png", Qt::blue));
+    IconThemeFiles files({{dir.path().toStdString()}, "T", "", {}});
+    QCOMPARE(int(files.Resolve("foo", 16).kind), int(IconFileAnswer::Kind::kUnknown));
   }
 };
 

@@ -28,11 +28,7 @@ void WindowFixture::fill(const QString& folder, const QString& extension, const 
   idle();
 }
 
-void WindowFixture::idle() {
-  // A real event loop blocks once the queue is empty: the moment the availability rules run.
-  // (QTest::qWait only polls and never blocks.)
-  WaitIdle();
-}
+void WindowFixture::idle() { WaitIdle(); }
 
 void WindowFixture::search(std::function<void()> during) {
   idle();

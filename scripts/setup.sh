@@ -11,6 +11,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-liberation2 adwaita-icon-theme hicolor-icon-theme shared-mime-info gtk-update-icon-cache
   xvfb xauth dbus imagemagick hyperfine time findutils
+  bindfs fusefat dosfstools
   desktop-file-utils appstream
 )
 

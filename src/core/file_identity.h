@@ -21,4 +21,11 @@ struct FileIdentity {
   }
 };
 
+/// Which folder a path led to when it was walked.
+struct FolderIdentity {
+  std::uint64_t device = 0;
+  std::uint64_t inode = 0;
+  bool operator==(const FolderIdentity&) const = default;
+};
+
 }  // namespace zorvane

@@ -1,5 +1,7 @@
 #include "core/search_files.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <cstdint>
@@ -83,6 +85,7 @@ class Walker {
   }
 
   Next Scan(Level& level);
+  void ReportFolder(const Level& level);
   void SortListing();
   [[gnu::noinline]] bool TailLess(const SortItem& a, const SortItem& b) const;
   int OpenTop(const FolderHandle*& folder);
@@ -155,6 +158,7 @@ Walker::Next Walker::Scan(Level& level) {
 
   // "." and ".." are examined like every entry (the listing drops them), and lead to nothing.
   if (Progress() == Next::End || Progress() == Next::End) return Next::End;
+  bool folderReported = false;
   for (const SortItem& item : order_) {
     if (Progress() == Next::End) return Next::End;
     const std::string_view name = listing_.Name(item.entry);
@@ -171,6 +175,10 @@ Walker::Next Walker::Scan(Level& level) {
     if (type == EntryType::Folder) {
       if (includeSubfolders_) level.subfolders.append(name.data(), name.size() + 1);
     } else if (!(name[0] == '.' && type == EntryType::Special) && Matches(name)) {
+      if (!folderReported) {
+        folderReported = true;
+        ReportFolder(level);
+      }
       // path_ names the folder being scanned; the found path is it and the name, for a moment.
       path_ += name;
       if (owner_.OnFindFile) owner_.OnFindFile(path_);
@@ -178,6 +186,16 @@ Walker::Next Walker::Scan(Level& level) {
     }
   }
   return Next::Go;
+}
+
+void Walker::ReportFolder(const Level& level) {
+  if (!owner_.OnFindFolder) return;
+  // Asked once per folder that holds a match, so that a rename run can tell later whether the
+  // path still leads to this folder.
+  struct stat st;
+  FolderIdentity identity;
+  if (fstat(level.folder.fd(), &st) == 0) identity = {st.st_dev, st.st_ino};
+  owner_.OnFindFolder(path_, identity);
 }
 
 void Walker::SortListing() {

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "core/file_identity.h"
+
 namespace zorvane {
 
 enum class TDirOption { doIncludeSubDirs, doExcludeSubDirs };
@@ -28,6 +30,9 @@ class TJvSearchFiles {
   std::function<void(const std::string& folder)> OnBeginScanDir;
   /// Once per matching file: the folder's path followed by the name as listed.
   std::function<void(const std::string& path)> OnFindFile;
+  /// Once per folder that holds a matching file, right before its first one is reported: the
+  /// folder's path (as OnBeginScanDir gave it) and which folder the walk listed there.
+  std::function<void(const std::string& folder, const FolderIdentity& identity)> OnFindFolder;
   /// Once per entry examined (including "." and ".."), before it is looked at.
   std::function<void()> OnProgress;
 

@@ -65,6 +65,11 @@ Tform_rename::Tform_rename(Services services, QWidget* parent)
 
   SearchFiles.OnBeginScanDir = [this](const std::string& f) { SearchFilesBeginScanDir(f); };
   SearchFiles.OnFindFile = [this](const std::string& p) { SearchFilesFindFile(p); };
+  // Files are renamed only inside the folders the search walked, never through a path that
+  // leads somewhere else by the time of the run.
+  SearchFiles.OnFindFolder = [this](const std::string& folder, const FolderIdentity& id) {
+    rename_files.ExpectFolder(folder, id);
+  };
   SearchFiles.OnProgress = [this] { SearchFilesProgress(); };
 
   CentreOnDesktop(*this);

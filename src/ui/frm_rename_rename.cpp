@@ -50,7 +50,10 @@ void Tform_rename::bt_renomearClick() {
       prefix = prefixo->text().toStdString();
     }
     if (StopRequested) {
-      if (!closeRequested_) Message(QString::fromUtf8(texts::kRenameStopped));
+      // What failed before the stop is told all the same, as at the end of a whole run.
+      if (!closeRequested_) {
+        Message(QString::fromUtf8(texts::kRenameStopped), RenameFailureDetails(failures));
+      }
       break;
     }
     Progresso->setValue(static_cast<int>(i * 100 / n));

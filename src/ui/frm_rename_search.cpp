@@ -30,6 +30,7 @@ void Tform_rename::act_iniciarExecute() {
   StopRequested = false;
   SetRunState(RunState::Searching);
   FoundFiles.clear();
+  rename_files.ForgetExpectedFolders();
 
   SearchFiles.RootDirectory = QFile::encodeName(diretorio->text()).toStdString();
   SearchFiles.FileMasks = {"*." + extensao->text().toStdString()};

@@ -4,11 +4,18 @@
 #include <cstring>
 
 #include "core/path_parts.h"
+#include "core/rename_errors.h"
 
 namespace zorvane {
 
 QString RenameErrorText(int error) {
   switch (error) {
+    case kFileChangedDuringRename:
+      return QStringLiteral("o arquivo mudou durante a renomeação");
+    case kFolderChangedSinceSearch:
+      return QStringLiteral("a pasta mudou desde a busca");
+    case kFileReplacedSinceRename:
+      return QStringLiteral("o arquivo foi alterado ou substituído desde a renomeação");
     case EEXIST:
     case ENOTEMPTY:
       return QStringLiteral("já existe um arquivo com o novo nome");

@@ -18,6 +18,9 @@
 #include <thread>
 #include <vector>
 
+#include "core/rename_errors.h"
+#include "support/fuse_mount.h"
+
 extern char** environ;
 
 namespace zorvane {
@@ -118,10 +121,28 @@ TEST_F(ShellRenameTest, RenamesToAFreeNameKeepingTheContent) {
   EXPECT_EQ(List(fd), (Listing{{"ferias07.JPG", "picture"}}));
 }
 
-TEST_F(ShellRenameTest, SameNameSucceedsAndTouchesNothing) {
+// Nothing moves, but a file that vanished or became a folder is not called renamed.
+TEST_F(ShellRenameTest, SameNameSucceedsOnlyWhileAFileIsThere) {
   Write("a.jpg", "A");
+  MakeFolder("f.jpg");
   EXPECT_EQ(renamer.Execute(dir + "a.jpg", dir + "a.jpg"), 0);
-  EXPECT_EQ(List(fd), (Listing{{"a.jpg", "A"}}));
+  EXPECT_EQ(renamer.Execute(dir + "gone.jpg", dir + "gone.jpg"), ENOENT);
+  EXPECT_EQ(renamer.Execute(dir + "f.jpg", dir + "f.jpg"), EISDIR);
+  EXPECT_EQ(List(fd), (Listing{{"a.jpg", "A"}, {"f.jpg", "<dir>"}}));
+}
+
+TEST_F(ShellRenameTest, GivesTheIdentityOfTheRenamedFile) {
+  Write("a.jpg", "A");
+  struct stat before;
+  ASSERT_EQ(fstatat(fd, "a.jpg", &before, 0), 0);
+  FileIdentity renamed, identified;
+  ASSERT_EQ(renamer.Execute(dir + "a.jpg", dir + "b.jpg", &renamed), 0);
+  EXPECT_EQ(renamed.inode, before.st_ino);
+  EXPECT_EQ(renamed.device, before.st_dev);
+  EXPECT_TRUE(renamed.regularFile);
+  ASSERT_EQ(renamer.Identify(dir + "b.jpg", identified), 0);
+  EXPECT_TRUE(identified.sameFileAs(renamed));
+  EXPECT_EQ(renamer.Identify(dir + "a.jpg", identified), ENOENT);
 }
 
 TEST_F(ShellRenameTest, TakenNameIsRefusedAndBothAreKept) {
@@ -237,23 +258,38 @@ TEST_F(ShellRenameTest, RunAcrossFoldersKeepsEachFileInItsFolder) {
                                {"f/sub/foto3.jpg", "f/sub/B"}}));
 }
 
-// Between two runs the user may move a folder away and put another at its path; the second run
-// must rename in the folder the path names now.
-TEST_F(ShellRenameTest, FolderReplacedBetweenRunsIsOpenedAgain) {
-  MakeFolder("f");
-  Write("f/a.jpg", "old A");
-  Write("f/b.jpg", "old B");
-  EXPECT_EQ(renamer.Execute(dir + "f/a.jpg", dir + "f/foto1.jpg"), 0);
-  ASSERT_EQ(renameat(fd, "f", fd, "moved"), 0);
-  MakeFolder("f");
-  Write("f/b.jpg", "new B");
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
-  EXPECT_EQ(renamer.Execute(dir + "f/b.jpg", dir + "f/foto1.jpg"), 0);
-  EXPECT_EQ(List(fd), (Listing{{"f", "<dir>"},
-                               {"f/foto1.jpg", "new B"},
-                               {"moved", "<dir>"},
-                               {"moved/foto1.jpg", "old A"},
-                               {"moved/b.jpg", "old B"}}));
+// The search walked one folder; the rename must not follow its path to another: a folder moved
+// away and another made at its path, or a symbolic link to a folder outside the tree.
+TEST_F(ShellRenameTest, FolderReplacedSinceTheSearchIsRefused) {
+  MakeFolder("outside");
+  Write("outside/b.jpg", "outside B");
+  for (const bool byLink : {false, true}) {
+    SCOPED_TRACE(byLink ? "symbolic link" : "another folder");
+    MakeFolder("f");
+    Write("f/a.jpg", "A");
+    Write("f/b.jpg", "B");
+    struct stat st;
+    ASSERT_EQ(fstatat(fd, "f", &st, 0), 0);
+    renamer.ExpectFolder(dir + "f/", {st.st_dev, st.st_ino});
+    EXPECT_EQ(renamer.Execute(dir + "f/a.jpg", dir + "f/foto1.jpg"), 0);
+    ASSERT_EQ(renameat(fd, "f", fd, "moved"), 0);
+    if (byLink) {
+      ASSERT_EQ(symlinkat("outside", fd, "f"), 0);
+    } else {
+      MakeFolder("f");
+      Write("f/b.jpg", "new B");
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(150));  // past the handle's reuse
+    EXPECT_EQ(renamer.Execute(dir + "f/b.jpg", dir + "f/foto2.jpg"), kFolderChangedSinceSearch);
+    const Listing after = List(fd);
+    EXPECT_EQ(after.count("moved/foto1.jpg"), 1u);
+    EXPECT_EQ(after.at("moved/b.jpg"), "B");
+    EXPECT_EQ(after.at("outside/b.jpg"), "outside B");
+    EXPECT_EQ(after.count("f/foto2.jpg") + after.count("outside/foto2.jpg"), 0u);
+    RemoveTree(fd, "f");
+    RemoveTree(fd, "moved");
+    renamer.ForgetExpectedFolders();
+  }
 }
 
 TEST_F(ShellRenameTest, BareNamesAreInTheCurrentFolder) {
@@ -401,6 +437,20 @@ INSTANTIATE_TEST_SUITE_P(
                   false,
                   EEXIST,
                   kRaceWinnerKept},
+        // An editor saves a new version over the old name between the hard link and the removal
+        // of the old name: the new version stays at the old name, the link to the version it
+        // replaced goes, and the file counts as not renamed.
+        FaultCase{"FlagRefusedNewVersionSavedDuringTheRename",
+                  {kNoFlag, "ZORVANE_FAULT_RESAVE_SOURCE=linkat"},
+                  false,
+                  kFileChangedDuringRename,
+                  {{"a.jpg", "new version\n"}}},
+        // A folder put at the listed name after the search is moved back at once.
+        FaultCase{"FolderPutAtTheNameJustBeforeTheRename",
+                  {"ZORVANE_FAULT_FOLDER_AT_SOURCE=renameat2"},
+                  false,
+                  EISDIR,
+                  {{"a.jpg", "<dir>"}, {"a.jpg/inside", ""}}},
         FaultCase{"SourceVanishesJustBeforeRename",
                   {"ZORVANE_FAULT_UNLINK_SOURCE=1"},
                   false,
@@ -426,6 +476,25 @@ TEST_F(ShellRenameTest, AFolderAtTheNameIsNotRenamed) {
   EXPECT_EQ(fstatat(fd, "a.jpg", &st, 0), 0);
   EXPECT_TRUE(S_ISDIR(st.st_mode));
   EXPECT_NE(fstatat(fd, "b.jpg", &st, 0), 0);
+}
+
+// On FAT through FUSE (no RENAME_NOREPLACE, no hard links) the new name is reserved with an empty
+// placeholder. The driver hands out a new inode number once the kernel forgets the file, as it
+// does under memory pressure: the shim makes it forget after every close().
+TEST_F(ShellRenameTest, PlaceholderOnFatHoldsWhenTheKernelForgetsInodes) {
+  test::FuseMount fat(test::FuseMount::Kind::Fat);
+  if (!fat.skipReason().empty()) GTEST_SKIP() << fat.skipReason();
+  if (access("/proc/sys/vm/drop_caches", W_OK) != 0) GTEST_SKIP() << "needs root";
+  const int fatFd = open(fat.path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  ASSERT_NE(fatFd, -1);
+  WriteFile(fatFd, "IMG_1.JPG", "A");
+  WriteFile(fatFd, "IMG_2.JPG", "B");
+  const ProbeRun run = RunProbe({"ZORVANE_FAULT_DROP_CACHES_ON_CLOSE=1"},
+                                {fat.path() + "IMG_1.JPG", fat.path() + "ferias1.JPG",
+                                 fat.path() + "IMG_2.JPG", fat.path() + "IMG_1.JPG"});
+  EXPECT_EQ(run.output, "0\n0\n");
+  EXPECT_EQ(List(fatFd), (Listing{{"ferias1.JPG", "A"}, {"IMG_1.JPG", "B"}}));
+  close(fatFd);
 }
 
 // The shim's crash switch, which later crash tests rely on: what was done before stays done.

@@ -151,6 +151,27 @@ TEST_F(WalkTest, EntriesInNaturalOrder) {
                     "D R/d9/e/", "F R/d9/e/y.jpg", "D R/d10/", "F R/d10/x.jpg"}));
 }
 
+// A rename run later checks that each path still leads to the folder walked: each folder holding
+// a match is identified once, before its first file, and the root through the link it was named by.
+TEST_F(WalkTest, FoldersHoldingMatchesAreIdentifiedOnceBeforeTheirFiles) {
+  Make({"a.jpg", "b.jpg", "none/x.txt", "sub/c.jpg", "sub/deeper/d.jpg"});
+  ASSERT_EQ(symlink(root_.c_str(), (root_ + "sub/link").c_str()), 0);
+  Events events;
+  search_.OnFindFolder = [&](const std::string& folder, const FolderIdentity& id) {
+    struct stat st;
+    ASSERT_EQ(stat(folder.c_str(), &st), 0) << folder;
+    EXPECT_EQ(id, (FolderIdentity{st.st_dev, st.st_ino})) << folder;
+    events.push_back("I " + Shown(folder));
+  };
+  search_.OnFindFile = [&](const std::string& path) { events.push_back("F " + Shown(path)); };
+  search_.RootDirectory = root_;
+  search_.FileMasks = {"*.jpg"};
+  search_.DirOption = TDirOption::doIncludeSubDirs;
+  ASSERT_TRUE(search_.Search());
+  EXPECT_EQ(events, (Events{"I R/", "F R/a.jpg", "F R/b.jpg", "I R/sub/", "F R/sub/c.jpg",
+                            "I R/sub/deeper/", "F R/sub/deeper/d.jpg"}));
+}
+
 TEST_F(WalkTest, ExcludedSubfoldersScanOnlyTheRoot) {
   Make({"a.jpg", "sub/b.jpg", "sub/deeper/c.jpg"});
   const Walked walked = Walk(root_, {"*.jpg"}, TDirOption::doExcludeSubDirs);

@@ -18,6 +18,15 @@
  *                                       then replaced
  *   ZORVANE_FAULT_UNLINK_SOURCE=<call>  just before a real call, its old name is removed: the file
  *                                       vanishing in a race
+ *   ZORVANE_FAULT_FOLDER_AT_SOURCE=<call>
+ *                                       just before a real call, the file at its old name is
+ *                                       removed and a folder holding "inside" made there
+ *   ZORVANE_FAULT_RESAVE_SOURCE=<call>  right after a real call that succeeded, a new version
+ *                                       holding "new version\n" is renamed over its old name, as
+ *                                       an editor saves
+ *   ZORVANE_FAULT_DROP_CACHES_ON_CLOSE=1
+ *                                       after every close(), the kernel forgets its cached inodes
+ *                                       (as under memory pressure; needs root)
  *   ZORVANE_FAULT_KILL_AT=<k>           the process kills itself with SIGKILL just before the k-th
  *                                       call of renameat2, linkat and renameat together (counted
  *                                       from 1, faulted calls included): a crash mid-run
@@ -37,6 +46,7 @@
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 static const struct {
@@ -73,10 +83,28 @@ static void* Next(const char* symbol) {
   return real;
 }
 
+static int RealRenameat(int olddirfd, const char* oldpath, int newdirfd, const char* newpath) {
+  static int (*real)(int, const char*, int, const char*);
+  if (real == NULL) real = (int (*)(int, const char*, int, const char*))Next("renameat");
+  return real(olddirfd, oldpath, newdirfd, newpath);
+}
+
 static int RealUnlinkat(int dirfd, const char* path, int flags) {
   static int (*real)(int, const char*, int);
   if (real == NULL) real = (int (*)(int, const char*, int))Next("unlinkat");
   return real(dirfd, path, flags);
+}
+
+/* After a real call that succeeded: an editor saves a new version over the old name. */
+static void AfterCall(const char* call, int olddirfd, const char* oldpath) {
+  if (!AppliesTo("ZORVANE_FAULT_RESAVE_SOURCE", call)) return;
+  char temporary[4096];
+  snprintf(temporary, sizeof temporary, "%s.saving", oldpath);
+  int fd = openat(olddirfd, temporary, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+  if (fd == -1) return;
+  if (write(fd, "new version\n", 12) != 12) perror("fault_shim: write");
+  close(fd);
+  RealRenameat(olddirfd, temporary, olddirfd, oldpath);
 }
 
 /* Runs the faults common to the three rename calls. Returns the error to fail with, or 0 when the
@@ -90,6 +118,14 @@ static int BeforeCall(const char* call, const char* errorVariable, int olddirfd,
   int error = ErrorFromEnv(errorVariable);
   if (error != 0) return error;
   if (AppliesTo("ZORVANE_FAULT_UNLINK_SOURCE", call)) RealUnlinkat(olddirfd, oldpath, 0);
+  if (AppliesTo("ZORVANE_FAULT_FOLDER_AT_SOURCE", call)) {
+    char inside[4096];
+    RealUnlinkat(olddirfd, oldpath, 0);
+    mkdirat(olddirfd, oldpath, 0755);
+    snprintf(inside, sizeof inside, "%s/inside", oldpath);
+    int fd = openat(olddirfd, inside, O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+    if (fd != -1) close(fd);
+  }
   if (AppliesTo("ZORVANE_FAULT_CREATE_TARGET", call)) {
     int fd = openat(newdirfd, newpath, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
     if (fd != -1) {
@@ -129,19 +165,35 @@ int linkat(int olddirfd, const char* oldpath, int newdirfd, const char* newpath,
     errno = error;
     return -1;
   }
-  return real(olddirfd, oldpath, newdirfd, newpath, flags);
+  int result = real(olddirfd, oldpath, newdirfd, newpath, flags);
+  if (result == 0) AfterCall("linkat", olddirfd, oldpath);
+  return result;
 }
 
 int renameat(int olddirfd, const char* oldpath, int newdirfd, const char* newpath) {
-  static int (*real)(int, const char*, int, const char*);
-  if (real == NULL) real = (int (*)(int, const char*, int, const char*))Next("renameat");
   int error =
       BeforeCall("renameat", "ZORVANE_FAULT_RENAMEAT", olddirfd, oldpath, newdirfd, newpath);
   if (error != 0) {
     errno = error;
     return -1;
   }
-  return real(olddirfd, oldpath, newdirfd, newpath);
+  return RealRenameat(olddirfd, oldpath, newdirfd, newpath);
+}
+
+int close(int fd) {
+  static int (*real)(int);
+  if (real == NULL) real = (int (*)(int))Next("close");
+  int result = real(fd);
+  if (getenv("ZORVANE_FAULT_DROP_CACHES_ON_CLOSE") != NULL) {
+    int saved = errno;
+    int drop = open("/proc/sys/vm/drop_caches", O_WRONLY | O_CLOEXEC);
+    if (drop != -1) {
+      if (write(drop, "2", 1) != 1) perror("fault_shim: drop_caches");
+      real(drop);
+    }
+    errno = saved;
+  }
+  return result;
 }
 
 int unlinkat(int dirfd, const char* path, int flags) {

@@ -10,6 +10,7 @@
 #include <QTest>
 #include <cstdlib>
 
+#include "support/fuse_mount.h"
 #include "support/random_tree.h"
 #include "support/rename_plan.h"
 #include "support/window_driver_client.h"
@@ -28,13 +29,15 @@ struct Scene {
   std::function<void(ScratchFolder&)> build;
   DriverRequest request;  // folder filled in per run; faults besides the kill
   std::size_t callsPerRename = 1;
+  bool takenSeenByFlag = false;
+  std::string parent = "/tmp/";  // where the tree is made
 };
 
 // Returns "" when every kill left the tree as far as the run had got, else what went wrong.
 std::string Sweep(const Scene& scene, SweepTally& tally) {
   ++tally.sweeps;
   for (std::size_t k = 1;; ++k) {
-    ScratchFolder tree;
+    ScratchFolder tree(scene.parent);
     scene.build(tree);
     const Snapshot before = tree.snapshot();
     DriverRequest request = scene.request;
@@ -48,10 +51,12 @@ std::string Sweep(const Scene& scene, SweepTally& tally) {
 
     std::vector<bool> checked(run.found.size(), request.checkAll);
     for (int row : request.rows) checked.at(static_cast<std::size_t>(row)) = true;
-    const RenamePlan whole = PlanRename(before, tree.root(), run.found, checked, request.prefix);
     PlanLimits limits;
-    limits.killBeforeCall = k;
     limits.callsPerRename = scene.callsPerRename;
+    limits.takenSeenByFlag = scene.takenSeenByFlag;
+    const RenamePlan whole =
+        PlanRename(before, tree.root(), run.found, checked, request.prefix, limits);
+    limits.killBeforeCall = k;
     const RenamePlan plan =
         PlanRename(before, tree.root(), run.found, checked, request.prefix, limits);
     const Snapshot after = tree.snapshot();
@@ -59,7 +64,7 @@ std::string Sweep(const Scene& scene, SweepTally& tally) {
       return where + "the tree is not as far as the run got (- expected, + found):\n" +
              DescribeDifference(plan.after, after);
     }
-    if (k <= whole.calls * scene.callsPerRename) {
+    if (k <= whole.systemCalls) {
       if (run.process.signal != SIGKILL || run.ended)
         return where + "the run was not killed: " + run.process.Describe();
       if (!run.runMessages.isEmpty()) return where + "the run said something before the kill";
@@ -82,7 +87,7 @@ class ReliabilityCrashTest : public QObject {
  private slots:
   void killedBeforeEachRenameOfAFixedTree();
   void killedBeforeEachRenameOfRandomTrees();
-  void killedBetweenTheHardLinkAndTheRemovalOfTheOldName();
+  void killedWhileTheOldNameIsAside();
   void cleanupTestCase();
 
  private:
@@ -116,14 +121,28 @@ void ReliabilityCrashTest::killedBeforeEachRenameOfAFixedTree() {
   QCOMPARE(tally_.kills - killsBefore, std::size_t(7));
 
   // The same where the file system refuses RENAME_NOREPLACE: every rename is a refused
-  // renameat2 and a hard link (then the old name goes), and the kill lands before either.
+  // renameat2, a hard link and the old name moved aside (then removed), and the kill lands
+  // before any of them; the last, refused, stops at its hard link: 6 x 3 + 2 calls.
   scene.name = "fixed tree without RENAME_NOREPLACE";
   scene.request.faults = {"ZORVANE_FAULT_RENAMEAT2=einval"};
-  scene.callsPerRename = 2;
+  scene.callsPerRename = 3;
   killsBefore = tally_.kills;
   problem = Sweep(scene, tally_);
   QVERIFY2(problem.empty(), problem.c_str());
-  QCOMPARE(tally_.kills - killsBefore, std::size_t(14));
+  QCOMPARE(tally_.kills - killsBefore, std::size_t(20));
+
+  // And on a real FUSE file system, which refuses the flag itself but answers EEXIST to it for
+  // the taken name: 6 x 3 + 1 calls.
+  FuseMount bindfs(FuseMount::Kind::Bindfs);
+  if (!bindfs.skipReason().empty()) QSKIP(bindfs.skipReason().c_str());
+  scene.name = "fixed tree on bindfs";
+  scene.request.faults = {};  // the shim only counts the calls and kills
+  scene.parent = bindfs.path();
+  scene.takenSeenByFlag = true;
+  killsBefore = tally_.kills;
+  problem = Sweep(scene, tally_);
+  QVERIFY2(problem.empty(), problem.c_str());
+  QCOMPARE(tally_.kills - killsBefore, std::size_t(19));
 }
 
 void ReliabilityCrashTest::killedBeforeEachRenameOfRandomTrees() {
@@ -159,9 +178,11 @@ void ReliabilityCrashTest::killedBeforeEachRenameOfRandomTrees() {
   }
 }
 
-void ReliabilityCrashTest::killedBetweenTheHardLinkAndTheRemovalOfTheOldName() {
-  // Where RENAME_NOREPLACE is refused the file gets its new name as a hard link first; a crash
-  // before the old name is removed leaves one file under both names: nothing lost, no copy.
+void ReliabilityCrashTest::killedWhileTheOldNameIsAside() {
+  // Where RENAME_NOREPLACE is refused the file gets its new name as a hard link, then its old
+  // name is moved aside to a name of ours and removed. A crash before that removal leaves one
+  // file under the new name and the aside name: nothing lost, no copy, and the aside name tells
+  // what it was.
   ScratchFolder tree;
   tree.file("a.jpg", "A");
   tree.file("b.jpg", "B");
@@ -172,13 +193,19 @@ void ReliabilityCrashTest::killedBetweenTheHardLinkAndTheRemovalOfTheOldName() {
   request.faults = {"ZORVANE_FAULT_RENAMEAT2=einval", "ZORVANE_FAULT_KILL_AT_UNLINK=1"};
   const DriverRun run = RunWindowDriver(ZORVANE_WINDOW_DRIVER, ZORVANE_FAULT_SHIM, request);
   QVERIFY2(run.renameStarted && run.process.signal == SIGKILL, run.process.Describe().c_str());
-  const Snapshot expected{{"a.jpg", "f:A"}, {"b.jpg", "f:B"}, {"p1.jpg", "f:A"}};
-  const Snapshot got = tree.snapshot();
+  Snapshot got = tree.snapshot();
+  std::string aside;
+  for (const auto& [name, content] : got) {
+    if (name.starts_with("a.jpg.zorvane-") && name.ends_with(".jpg")) aside = name;
+  }
+  QVERIFY2(!aside.empty(), DescribeDifference({}, got).c_str());
+  got.erase(aside);
+  const Snapshot expected{{"b.jpg", "f:B"}, {"p1.jpg", "f:A"}};
   QVERIFY2(got == expected, DescribeDifference(expected, got).c_str());
-  struct stat oldName, newName;
-  QVERIFY(stat(tree.path("a.jpg").c_str(), &oldName) == 0);
+  struct stat asideName, newName;
+  QVERIFY(stat(tree.path(aside).c_str(), &asideName) == 0);
   QVERIFY(stat(tree.path("p1.jpg").c_str(), &newName) == 0);
-  QCOMPARE(oldName.st_ino, newName.st_ino);
+  QCOMPARE(asideName.st_ino, newName.st_ino);
   QCOMPARE(newName.st_nlink, nlink_t(2));
   ++tally_.kills;
 }

@@ -71,6 +71,16 @@ void ReliabilityRaceTest::everyFaultKeepsTheFileThatIsThere_data() {
   QTest::newRow("no RENAME_NOREPLACE, old name cannot be removed after the link")
       << Faults{kNoFlag, "ZORVANE_FAULT_UNLINKAT=eacces"} << ""
       << Snapshot{{"a.jpg", "f:A"}, {"p2.jpg", "f:B"}} << NotRenamed(1) << "permissão negada";
+  // An editor saving by renaming a new version over the old name, between the hard link and the
+  // removal of the old name: the new version stays, nothing is called renamed.
+  QTest::newRow("no RENAME_NOREPLACE, a new version saved during the rename")
+      << Faults{kNoFlag, "ZORVANE_FAULT_RESAVE_SOURCE=linkat"} << ""
+      << Snapshot{{"a.jpg", "f:new version\n"}, {"b.jpg", "f:new version\n"}} << NotRenamed(2)
+      << "mudou durante a renomeação";
+  QTest::newRow("a folder put at the name just before the rename")
+      << Faults{"ZORVANE_FAULT_FOLDER_AT_SOURCE=renameat2"} << ""
+      << Snapshot{{"a.jpg", "d"}, {"a.jpg/inside", "f:"}, {"b.jpg", "d"}, {"b.jpg/inside", "f:"}}
+      << NotRenamed(2) << "é uma pasta";
   QTest::newRow("no hard links: renamed after a check")
       << Faults{kNoFlag, kNoLink} << "" << renamed << QString(kDone) << "";
   QTest::newRow("no hard links, new name there before the run")

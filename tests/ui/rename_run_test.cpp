@@ -23,6 +23,7 @@ class RenameRunTest : public QObject {
   void aPrefixWithASlashIsRefused();
   void aNameThatIsNotUtf8IsRenamed();
   void aFileGoneSinceTheSearchIsReported();
+  void aFolderReplacedSinceTheSearchIsLeftAlone();
   void runningAgainOverNumberedFilesChangesNothing();
   void statusLineNamesTheLastFileWhenTheRunEnds();
   void theAboutBoxOpensDuringARunAndTheRunWaits();
@@ -102,6 +103,7 @@ void RenameRunTest::tenFilesAreNumberedWithTwoDigits() {
 void RenameRunTest::stopAfterTheSecondFile() {
   for (const char* n : {"a.jpg", "b.jpg", "c.jpg", "d.jpg", "e.jpg"}) tree->file(n);
   searchAndCheck("p", {0, 1, 2, 3, 4});
+  ::unlink(tree->path("a.jpg").c_str());  // a failure before the stop is still told
   // Press stop the moment the status line shows the second file: the run sees it before the
   // third.
   struct StopOnSecond : QObject {
@@ -117,11 +119,9 @@ void RenameRunTest::stopAfterTheSecondFile() {
   f->child("msg")->installEventFilter(&spy);
   f->rename();
   QCOMPARE(f->messages.texts, QStringList{"O processo foi interrompido !"});
-  const std::map<std::string, std::string> expected{{"p1.jpg", "a.jpg"},
-                                                    {"p2.jpg", "b.jpg"},
-                                                    {"c.jpg", "c.jpg"},
-                                                    {"d.jpg", "d.jpg"},
-                                                    {"e.jpg", "e.jpg"}};
+  QVERIFY(f->messages.details.first().contains("a.jpg → p1.jpg: o arquivo não existe mais"));
+  const std::map<std::string, std::string> expected{
+      {"p2.jpg", "b.jpg"}, {"c.jpg", "c.jpg"}, {"d.jpg", "d.jpg"}, {"e.jpg", "e.jpg"}};
   QCOMPARE(tree->contents(), expected);
   QVERIFY(f->window().stopRequested());
 }
@@ -187,6 +187,25 @@ void RenameRunTest::aFileGoneSinceTheSearchIsReported() {
   QVERIFY(f->messages.details.first().contains("não existe mais"));
   const std::map<std::string, std::string> expected{{"p2.jpg", "b.jpg"}};
   QCOMPARE(tree->contents(), expected);
+}
+
+// A subfolder replaced by a link to a folder outside the tree between the search and the run:
+// nothing outside is renamed, and the files of that folder are reported.
+void RenameRunTest::aFolderReplacedSinceTheSearchIsLeftAlone() {
+  tree->file("a.jpg");
+  tree->file("sub/b.jpg");
+  TempTree outside;
+  outside.file("b.jpg");
+  searchAndCheck("p", {0, 1}, true);
+  QVERIFY(::rename(tree->path("sub").c_str(), tree->path("moved").c_str()) == 0);
+  QVERIFY(::symlink(outside.root().c_str(), tree->path("sub").c_str()) == 0);
+  f->rename();
+  QCOMPARE(f->messages.texts,
+           QStringList{"O processo terminou, mas 1 arquivo(s) não foram renomeados !"});
+  QVERIFY(f->messages.details.first().contains("a pasta mudou desde a busca"));
+  const std::map<std::string, std::string> expected{{"b.jpg", "b.jpg"}};
+  QCOMPARE(outside.contents(), expected);
+  QVERIFY(tree->exists("p1.jpg") && tree->exists("moved/b.jpg"));
 }
 
 void RenameRunTest::runningAgainOverNumberedFilesChangesNothing() {

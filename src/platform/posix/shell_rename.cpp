@@ -3,11 +3,14 @@
 #include <fcntl.h>
 #include <stdio.h>  // renameat2, RENAME_NOREPLACE (glibc 2.28 and later)
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <string_view>
 #include <utility>
+
+#include "core/rename_errors.h"
 
 namespace zorvane {
 namespace {
@@ -48,33 +51,105 @@ int OpenFolderStepwise(const std::string& folder) {
   return fd == AT_FDCWD ? open(".", kFolderFlags) : fd;
 }
 
-bool SameFile(int dirFd, const char* a, const char* b) {
-  struct stat sa, sb;
-  return fstatat(dirFd, a, &sa, AT_SYMLINK_NOFOLLOW) == 0 &&
-         fstatat(dirFd, b, &sb, AT_SYMLINK_NOFOLLOW) == 0 && sa.st_dev == sb.st_dev &&
-         sa.st_ino == sb.st_ino;
+// One statx gives the type, the identity and the birth time where the file system keeps one.
+int StatName(int dirFd, const char* name, FileIdentity& id, bool& folder) {
+  struct statx sx;
+  if (statx(dirFd, name, AT_SYMLINK_NOFOLLOW, STATX_TYPE | STATX_INO | STATX_BTIME, &sx) != 0) {
+    return errno;
+  }
+  id.device = makedev(sx.stx_dev_major, sx.stx_dev_minor);
+  id.inode = sx.stx_ino;
+  id.hasBirth = (sx.stx_mask & STATX_BTIME) != 0;
+  id.birthSeconds = id.hasBirth ? sx.stx_btime.tv_sec : 0;
+  id.birthNanoseconds = id.hasBirth ? sx.stx_btime.tv_nsec : 0;
+  id.regularFile = S_ISREG(sx.stx_mode);
+  folder = S_ISDIR(sx.stx_mode);
+  return 0;
 }
 
-// After a hard link under the new name: takes the old name away, or, when that fails, the new
-// name again so that the file is left as it was.
-int DropOldName(int dirFd, const char* from, const char* to) {
-  if (unlinkat(dirFd, from, 0) == 0) return 0;
-  const int error = errno;
-  // The inode check keeps us from removing a file that someone else put at the target name in
-  // the meantime.
-  if (SameFile(dirFd, from, to)) unlinkat(dirFd, to, 0);
-  return error;
+bool SameInode(const FileIdentity& a, const FileIdentity& b) {
+  return a.device == b.device && a.inode == b.inode;
 }
 
-bool IsPlaceholder(int dirFd, const char* name, const struct stat& placeholder) {
-  struct stat now;
-  return fstatat(dirFd, name, &now, AT_SYMLINK_NOFOLLOW) == 0 && now.st_dev == placeholder.st_dev &&
-         now.st_ino == placeholder.st_ino && S_ISREG(now.st_mode) && now.st_size == 0;
+constexpr int kNoHardLinks = -100;  // never an errno, nor a code of rename_errors.h
+
+bool LinkRefused(int error) {
+  // EMLINK: this file has too many links, which says nothing about renaming it.
+  return error == EPERM || error == EOPNOTSUPP || error == ENOSYS || error == EMLINK;
+}
+
+// Where the flag is refused the rename is done in steps, and the old name is moved aside for a
+// moment. The name must tell a person who finds it (after a crash) what it was: the old name,
+// then a mark, then the extension again so that a search by extension still lists it.
+std::string AsideName(std::string_view from, unsigned attempt) {
+  const size_t dot = from.rfind('.');
+  const std::string_view extension = dot == std::string_view::npos ? "" : from.substr(dot);
+  const std::string mark = ".zorvane-" + std::to_string(getpid()) + "-" + std::to_string(attempt);
+  std::string name(from);
+  const size_t room = 255 - mark.size() - extension.size();
+  if (name.size() > room) name.resize(room);
+  return name + mark + std::string(extension);
+}
+
+// Moves `from` to a fresh name of ours in the same folder; the flag is refused here, so the
+// name is checked to be free first. Returns 0 with `aside` set, or an errno.
+int MoveAside(int dirFd, const char* from, std::string& aside) {
+  for (unsigned attempt = 0; attempt < 100; ++attempt) {
+    aside = AsideName(from, attempt);
+    struct stat st;
+    if (fstatat(dirFd, aside.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) continue;
+    if (errno != ENOENT) return errno;
+    return renameat(dirFd, from, dirFd, aside.c_str()) == 0 ? 0 : errno;
+  }
+  return EEXIST;
+}
+
+// Removes `name` only while it still is the file `expected`.
+void RemoveIfStill(int dirFd, const char* name, const FileIdentity& expected) {
+  FileIdentity now;
+  bool folder;
+  if (StatName(dirFd, name, now, folder) == 0 && SameInode(now, expected)) unlinkat(dirFd, name, 0);
+}
+
+// The flag is refused (FUSE, NFS) but hard links work: the file gets the new name as a second
+// link (linkat never replaces), then the old name goes. An editor that saves by renaming a new
+// version over the old name may do so at any moment; removing the old name blindly would delete
+// that new version. So the old name is first moved aside to a name nobody else uses, and what was
+// moved is looked at: our file goes, anything else comes back to the old name.
+// Returns kNoHardLinks when hard links are refused here, else 0 or the error.
+int RenameByLink(int dirFd, const char* from, const char* to, FileIdentity& renamed) {
+  if (linkat(dirFd, from, dirFd, to, 0) != 0) return LinkRefused(errno) ? kNoHardLinks : errno;
+  bool folder;
+  if (const int error = StatName(dirFd, to, renamed, folder); error != 0) return error;
+  std::string aside;
+  if (const int error = MoveAside(dirFd, from, aside); error != 0) {
+    // Someone removed the old name already: the file is under its new name alone.
+    if (error == ENOENT) return 0;
+    RemoveIfStill(dirFd, to, renamed);
+    return error;
+  }
+  FileIdentity moved;
+  const bool ours = StatName(dirFd, aside.c_str(), moved, folder) == 0 && SameInode(moved, renamed);
+  if (ours) {
+    if (unlinkat(dirFd, aside.c_str(), 0) == 0) return 0;
+    const int error = errno;
+    // The second link cannot go: put the file back as it was.
+    if (renameat(dirFd, aside.c_str(), dirFd, from) == 0) RemoveIfStill(dirFd, to, renamed);
+    return error;
+  }
+  // Another program put a new version at the old name between the link and the move: it goes
+  // back (a link, which fails on a name taken again meanwhile: then it stays aside, reported),
+  // and the link to the version it replaced goes.
+  if (linkat(dirFd, aside.c_str(), dirFd, from, 0) == 0) unlinkat(dirFd, aside.c_str(), 0);
+  RemoveIfStill(dirFd, to, renamed);
+  return kFileChangedDuringRename;
 }
 
 // For file systems that refuse hard links too (FAT through FUSE gives EPERM). The new name is
 // first reserved with an exclusive create, which fails when the name is taken, so nobody else can
-// create a file there; the file is then renamed over that empty placeholder of ours.
+// create a file there; the file is then renamed over that empty placeholder of ours. The
+// placeholder stays open until the rename is done: FUSE FAT drivers give a file a new inode
+// number once the kernel forgets it, and an open descriptor keeps it remembered.
 // What remains: a program that opens the placeholder itself (without O_EXCL) and writes into it
 // between the last check and the rename loses what it wrote; and a crash between the reservation
 // and the rename leaves the empty placeholder behind. No atomic way is left on such a file system.
@@ -82,19 +157,31 @@ int RenameOverPlaceholder(int dirFd, const char* from, const char* to) {
   const int fd = openat(dirFd, to, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
   if (fd == -1) return errno;
   struct stat placeholder;
-  const bool known = fstat(fd, &placeholder) == 0;
+  const auto isPlaceholder = [&] {
+    struct stat now;
+    return fstatat(dirFd, to, &now, AT_SYMLINK_NOFOLLOW) == 0 && now.st_dev == placeholder.st_dev &&
+           now.st_ino == placeholder.st_ino && S_ISREG(now.st_mode) && now.st_size == 0;
+  };
+  int error = 0;
+  if (fstat(fd, &placeholder) != 0) {
+    error = EIO;
+  } else if (!isPlaceholder()) {
+    error = EEXIST;  // someone else's now: leave it
+  } else if (renameat(dirFd, from, dirFd, to) != 0) {
+    error = errno;
+    if (isPlaceholder()) unlinkat(dirFd, to, 0);
+  }
   close(fd);
-  if (!known) return EIO;
-  if (!IsPlaceholder(dirFd, to, placeholder)) return EEXIST;  // someone else's now: leave it
-  if (renameat(dirFd, from, dirFd, to) == 0) return 0;
-  const int error = errno;
-  if (IsPlaceholder(dirFd, to, placeholder)) unlinkat(dirFd, to, 0);
   return error;
 }
 
-bool LinkRefused(int error) {
-  // EMLINK: this file has too many links, which says nothing about renaming it.
-  return error == EPERM || error == EOPNOTSUPP || error == ENOSYS || error == EMLINK;
+// The slow ways, for file systems that refuse RENAME_NOREPLACE.
+int RenameWithoutFlag(int dirFd, const char* from, const char* to, FileIdentity& renamed) {
+  bool folder;
+  if (const int error = StatName(dirFd, from, renamed, folder); error != 0) return error;
+  if (folder) return EISDIR;
+  const int error = RenameByLink(dirFd, from, to, renamed);
+  return error == kNoHardLinks ? RenameOverPlaceholder(dirFd, from, to) : error;
 }
 
 }  // namespace
@@ -107,58 +194,99 @@ void TJvSHFileOperation::CloseFolder() {
   folderPath_.clear();
 }
 
-int TJvSHFileOperation::OpenFolder(std::string_view folder) {
+void TJvSHFileOperation::ExpectFolder(std::string folder, FolderIdentity identity) {
+  expectedFolders_.insert_or_assign(std::move(folder), identity);
+  CloseFolder();
+}
+
+void TJvSHFileOperation::ForgetExpectedFolders() {
+  expectedFolders_.clear();
+  CloseFolder();
+}
+
+int TJvSHFileOperation::OpenFolder(std::string_view folder, int& result) {
   const auto now = std::chrono::steady_clock::now();
   const bool fresh = now - lastUse_ < kFolderReuseWindow;
   lastUse_ = now;
-  if (folderFd_ != -1 && fresh && folderPath_ == folder) return folderFd_;
+  if (folderFd_ != -1 && fresh && folderPath_ == folder) {
+    result = folderFd_;
+    return 0;
+  }
   CloseFolder();
   std::string path(folder);
   int fd = open(path.c_str(), kFolderFlags);
   if (fd == -1 && errno == ENAMETOOLONG) fd = OpenFolderStepwise(path);
-  if (fd == -1) return -1;
-  folderFd_ = fd;
+  if (fd == -1) return errno;
+  // The path is opened again at rename time and follows whatever is there now: a symbolic link
+  // put in place of a subfolder, or another memory card at the same mount point.
+  if (const auto expected = expectedFolders_.find(path); expected != expectedFolders_.end()) {
+    struct stat st;
+    if (fstat(fd, &st) != 0 || st.st_dev != expected->second.device ||
+        st.st_ino != expected->second.inode) {
+      close(fd);
+      return kFolderChangedSinceSearch;
+    }
+  }
+  folderFd_ = result = fd;
   folderPath_ = std::move(path);
-  return fd;
+  return 0;
 }
 
-int TJvSHFileOperation::Execute(const std::string& source, const std::string& target) {
-  const size_t slash = source.rfind('/');
-  const size_t nameBegin = slash == std::string::npos ? 0 : slash + 1;
-  const std::string_view folder = std::string_view(source).substr(0, nameBegin);
-  if (!std::string_view(target).starts_with(folder) ||
-      target.find('/', nameBegin) != std::string::npos) {
-    return EXDEV;
-  }
-  if (!IsValidName(std::string_view(source).substr(nameBegin)) ||
-      !IsValidName(std::string_view(target).substr(nameBegin)) ||
+int TJvSHFileOperation::Locate(const std::string& path, int& dirFd, const char*& name) {
+  const size_t nameBegin = path.rfind('/') + 1;  // npos + 1 is 0: a bare name
+  const std::string_view folder = std::string_view(path).substr(0, nameBegin);
+  if (!IsValidName(std::string_view(path).substr(nameBegin)) ||
       folder.find('\0') != std::string_view::npos) {
     return EINVAL;
   }
-  const char* from = source.c_str() + nameBegin;
-  const char* to = target.c_str() + nameBegin;
-  if (source == target) return 0;
+  name = path.c_str() + nameBegin;
+  dirFd = AT_FDCWD;  // a bare name lives in the current folder, which is not ours to cache
+  return folder.empty() ? 0 : OpenFolder(folder, dirFd);
+}
 
-  // A bare name lives in the current folder, which is not ours to cache.
-  int dirFd = AT_FDCWD;
-  if (!folder.empty()) {
-    dirFd = OpenFolder(folder);
-    if (dirFd == -1) return errno;
+int TJvSHFileOperation::Identify(const std::string& path, FileIdentity& identity) {
+  int dirFd;
+  const char* name;
+  if (const int error = Locate(path, dirFd, name); error != 0) return error;
+  bool folder;
+  return StatName(dirFd, name, identity, folder);
+}
+
+int TJvSHFileOperation::Execute(const std::string& source, const std::string& target,
+                                FileIdentity* renamed) {
+  const size_t nameBegin = source.rfind('/') + 1;
+  if (!std::string_view(target).starts_with(std::string_view(source).substr(0, nameBegin)) ||
+      target.find('/', nameBegin) != std::string::npos) {
+    return EXDEV;
   }
+  if (!IsValidName(std::string_view(target).substr(nameBegin))) return EINVAL;
+  int dirFd;
+  const char* from;
+  if (const int error = Locate(source, dirFd, from); error != 0) return error;
+  const char* to = target.c_str() + nameBegin;
 
-  // Files only: a folder found at a listed file's name (put there since the search) is not ours to
-  // rename.
-  struct stat st;
-  if (fstatat(dirFd, from, &st, AT_SYMLINK_NOFOLLOW) != 0) return errno;
-  if (S_ISDIR(st.st_mode)) return EISDIR;
-
-  if (renameat2(dirFd, from, dirFd, to, RENAME_NOREPLACE) == 0) return 0;
-  if (errno != EINVAL && errno != ENOSYS) return errno;
-  // The flag is refused (FUSE, NFS). A hard link fails with EEXIST when the name is taken, so
-  // link-then-unlink never replaces either.
-  if (linkat(dirFd, from, dirFd, to, 0) == 0) return DropOldName(dirFd, from, to);
-  if (!LinkRefused(errno)) return errno;
-  return RenameOverPlaceholder(dirFd, from, to);
+  FileIdentity identity;
+  bool folder = false;
+  if (source == target) {
+    // Nothing moves, but the file must still be there.
+    if (const int error = StatName(dirFd, from, identity, folder); error != 0) return error;
+    if (folder) return EISDIR;
+  } else if (renameat2(dirFd, from, dirFd, to, RENAME_NOREPLACE) == 0) {
+    // Files only. Looking first would cost a status call per file and still leave the moment
+    // between the look and the rename; one look afterwards serves both, and gives the identity.
+    if (const int error = StatName(dirFd, to, identity, folder); error != 0) return error;
+    if (folder) {
+      renameat2(dirFd, to, dirFd, from, RENAME_NOREPLACE);
+      return EISDIR;
+    }
+  } else if (errno == EINVAL || errno == ENOSYS) {
+    if (const int error = RenameWithoutFlag(dirFd, from, to, identity); error != 0) return error;
+    if (const int error = StatName(dirFd, to, identity, folder); error != 0) return error;
+  } else {
+    return errno;
+  }
+  if (renamed) *renamed = identity;
+  return 0;
 }
 
 }  // namespace zorvane

@@ -3,12 +3,15 @@
 #include <chrono>
 #include <string>
 #include <string_view>
+#include <unordered_map>
+
+#include "core/file_identity.h"
 
 namespace zorvane {
 
 // Fixed settings: rename only, one file at a time, never ask, never show progress or errors
 // (this component has no user interface at all; the caller decides what the user sees).
-// The desktop undo record has no counterpart on Linux: nothing is recorded.
+// The desktop undo record has no counterpart on Linux: nothing is recorded here.
 class TJvSHFileOperation {
  public:
   TJvSHFileOperation() = default;
@@ -17,21 +20,40 @@ class TJvSHFileOperation {
   ~TJvSHFileOperation();
 
   /// Renames `source` to `target`, both full paths in the same folder.
-  /// Returns 0 when the file now has the target name (including when both names are the same),
-  /// otherwise an errno value, with the file left as it was: EEXIST when the target name is
-  /// taken, EXDEV when the target is not in the source's folder, and whatever the system said.
-  /// The folder parts (up to and including the last '/') must be equal byte for byte; EINVAL
-  /// when either name part is empty, "." or "..", or a path holds a NUL byte.
-  int Execute(const std::string& source, const std::string& target);
+  /// Returns 0 when the file now has the target name, otherwise an errno value or a code of
+  /// core/rename_errors.h, with the file left as it was: EEXIST when the target name is taken,
+  /// EISDIR when a folder stands at the source's name, EXDEV when the target is not in the
+  /// source's folder, kFileChangedDuringRename when another program replaced the file while it
+  /// was renamed, kFolderChangedSinceSearch when the folder is not the one the search walked,
+  /// and whatever the system said. When both names are the same it succeeds only while a file
+  /// (anything but a folder) is there. The folder parts (up to and including the last '/') must
+  /// be equal byte for byte; EINVAL when either name part is empty, "." or "..", or a path holds
+  /// a NUL byte. On success `renamed`, when given, is the identity of the file now at `target`.
+  int Execute(const std::string& source, const std::string& target,
+              FileIdentity* renamed = nullptr);
+
+  /// What `path` holds, not following a symbolic link: 0, or an errno value or a code of
+  /// core/rename_errors.h.
+  int Identify(const std::string& path, FileIdentity& identity);
+
+  /// From now on a file whose folder part is `folder` is renamed only while that path still
+  /// leads to the folder `identity` (the one the search walked); others are refused with
+  /// kFolderChangedSinceSearch.
+  void ExpectFolder(std::string folder, FolderIdentity identity);
+  /// Forgets every folder given to ExpectFolder: any folder is taken as it is found.
+  void ForgetExpectedFolders();
 
  private:
-  /// Returns a handle on `folder` (cached), or -1 with errno set.
-  int OpenFolder(std::string_view folder);
+  /// Puts a handle on `folder` (cached) into `fd`; returns 0 or the error.
+  int OpenFolder(std::string_view folder, int& fd);
+  /// Splits and checks `path`, and opens its folder: returns 0 or the error.
+  int Locate(const std::string& path, int& dirFd, const char*& name);
   void CloseFolder();
 
   int folderFd_ = -1;       // the source's folder, kept open across files of one folder
   std::string folderPath_;  // the folder folderFd_ refers to
   std::chrono::steady_clock::time_point lastUse_;  // when folderFd_ was last asked for
+  std::unordered_map<std::string, FolderIdentity> expectedFolders_;
 };
 
 }  // namespace zorvane

@@ -165,9 +165,9 @@ bool RemoveTree(const std::string& root) {
   return ok && rmdir(root.c_str()) == 0;
 }
 
-ScratchFolder::ScratchFolder() {
-  char name[] = "/tmp/zorvane-reliability-XXXXXX";
-  if (mkdtemp(name) == nullptr) throw std::runtime_error("no scratch folder");
+ScratchFolder::ScratchFolder(const std::string& parent) {
+  std::string name = parent + "zorvane-reliability-XXXXXX";
+  if (mkdtemp(name.data()) == nullptr) throw std::runtime_error("no scratch folder");
   root_ = name;
 }
 

@@ -36,7 +36,8 @@ using Snapshot = std::map<std::string, std::string>;
 /// A fresh folder under /tmp, removed with everything in it (however deep) when destroyed.
 class ScratchFolder {
  public:
-  ScratchFolder();
+  /// A fresh folder inside `parent` (a path ending with '/'), by default in /tmp.
+  explicit ScratchFolder(const std::string& parent = "/tmp/");
   ~ScratchFolder();
   ScratchFolder(const ScratchFolder&) = delete;
   ScratchFolder& operator=(const ScratchFolder&) = delete;

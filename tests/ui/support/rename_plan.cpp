@@ -39,7 +39,21 @@ RenamePlan PlanRename(const Snapshot& before, const std::string& root,
     const std::string target = TargetName(found[i], prefix, number, count);
     // Old and new name alike: the file already has its name and no call is made.
     const bool call = target != found[i];
-    if (call && (plan.calls + 1) * limits.callsPerRename >= limits.killBeforeCall) break;
+    const std::string from = relative(found[i]);
+    const std::string to = relative(target);
+    // Never replaced: a name taken by anything (a folder, a dangling link) keeps what it holds.
+    const bool free =
+        plan.after.contains(from) && !plan.after.contains(to) && FileNamePart(to).size() <= 255;
+    // Without the flag a failed rename stops short: at the status call when the file is gone
+    // (the refused renameat2 only), at linkat when the name is taken (two calls), or at once.
+    std::size_t calls = limits.callsPerRename;
+    if (!free && calls == 3) calls = plan.after.contains(from) && !limits.takenSeenByFlag ? 2 : 1;
+    if (call && plan.systemCalls + calls >= limits.killBeforeCall) {
+      // Killed after the hard link, before the old name was moved aside: both names hold it.
+      if (calls == 3 && limits.killBeforeCall - plan.systemCalls == 3)
+        plan.after[to] = plan.after[from];
+      break;
+    }
     ++plan.processed;
     plan.targets[i] = target;
     if (!call) {
@@ -47,10 +61,8 @@ RenamePlan PlanRename(const Snapshot& before, const std::string& root,
       continue;
     }
     ++plan.calls;
-    const std::string from = relative(found[i]);
-    const std::string to = relative(target);
-    // Never replaced: a name taken by anything (a folder, a dangling link) keeps what it holds.
-    if (!plan.after.contains(from) || plan.after.contains(to) || FileNamePart(to).size() > 255) {
+    plan.systemCalls += calls;
+    if (!free) {
       ++plan.failed;
       continue;
     }

@@ -13,12 +13,13 @@
 namespace zorvane::test {
 
 struct RenamePlan {
-  Snapshot after;             // the tree as the run must leave it
-  std::size_t renamed = 0;    // files that got their new name
-  std::size_t failed = 0;     // checked files the run could not rename (reported to the user)
-  std::size_t processed = 0;  // checked entries the run got to
-  std::size_t calls = 0;      // rename system calls made (none when old and new name agree)
-  bool stopped = false;       // the run saw the stop (there was an entry left to go to)
+  Snapshot after;               // the tree as the run must leave it
+  std::size_t renamed = 0;      // files that got their new name
+  std::size_t failed = 0;       // checked files the run could not rename (reported to the user)
+  std::size_t processed = 0;    // checked entries the run got to
+  std::size_t calls = 0;        // renames tried (none when old and new name agree)
+  std::size_t systemCalls = 0;  // rename, link and move-aside calls those made
+  bool stopped = false;         // the run saw the stop (there was an entry left to go to)
   /// Per entry of the list: the new name (full path) it was given, "" when it was not processed.
   std::vector<std::string> targets;
 };
@@ -29,9 +30,13 @@ struct PlanLimits {
   std::size_t checkedEntries = std::numeric_limits<std::size_t>::max();
   /// The process dies just before this system call (counted from 1) of the rename calls.
   std::size_t killBeforeCall = std::numeric_limits<std::size_t>::max();
-  /// System calls each rename makes: 1, or 2 where RENAME_NOREPLACE is refused (the refused
-  /// renameat2, then linkat).
+  /// System calls each rename makes: 1, or 3 where RENAME_NOREPLACE is refused (the refused
+  /// renameat2, linkat, then the old name moved aside with renameat). A kill before the third
+  /// leaves the file under its old and its new name, as two links.
   std::size_t callsPerRename = 1;
+  /// With 3: the file system refuses the flag yet answers EEXIST for a taken name at once, as
+  /// FUSE does (the shim refuses every call alike).
+  bool takenSeenByFlag = false;
 };
 
 /// A change the user makes while the run goes on (the settings group and the list stay enabled):

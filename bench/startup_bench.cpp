@@ -10,8 +10,8 @@
 
 int main(int argc, char* argv[]) {
   QApplication app(argc, argv);
-  zorvane::Tform_rename::ConfigureApplication(app);
-  zorvane::Tform_rename form_rename;
+  zorvane::MainWindow::configureApplication(app);
+  zorvane::MainWindow form_rename;
   QuitAfterFirstPaint quit;
   form_rename.installEventFilter(&quit);
   form_rename.show();

@@ -24,7 +24,7 @@
 #include <string>
 #include <vector>
 
-#include "core/search_files.h"
+#include "core/file_search.h"
 
 extern char** environ;
 
@@ -65,18 +65,18 @@ double Median(const std::vector<Times>& runs, double Times::*field) {
 }
 
 std::size_t Walk(const std::string& root, std::vector<std::string>* found) {
-  zorvane::TJvSearchFiles search;
-  search.RootDirectory = root;
-  search.FileMasks = {"*.jpg"};
-  search.DirOption = zorvane::TDirOption::doIncludeSubDirs;
+  zorvane::FileSearch search;
+  search.rootFolder = root;
+  search.fileMasks = {"*.jpg"};
+  search.subfolders = zorvane::Subfolders::Include;
   std::size_t count = 0;
-  search.OnBeginScanDir = [](const std::string&) {};
-  search.OnProgress = [] {};
-  search.OnFindFile = [&](const std::string& path) {
+  search.onFolderEntered = [](const std::string&) {};
+  search.onProgress = [] {};
+  search.onFileFound = [&](const std::string& path) {
     ++count;
     if (found) found->push_back(path);
   };
-  search.Search();
+  search.run();
   return count;
 }
 

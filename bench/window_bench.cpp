@@ -165,7 +165,7 @@ void DropRaiseWarnings(QtMsgType type, const QMessageLogContext& context, const 
 int main(int argc, char** argv) {
   previousHandler = qInstallMessageHandler(DropRaiseWarnings);
   QApplication app(argc, argv);
-  zorvane::Tform_rename::ConfigureApplication(app);
+  zorvane::MainWindow::configureApplication(app);
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
 

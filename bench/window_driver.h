@@ -126,7 +126,7 @@ class Driver {
   }
   static void End() { instance().reset(); }
 
-  zorvane::Tform_rename& window() { return *window_; }
+  zorvane::MainWindow& window() { return *window_; }
   template <typename T = QWidget>
   T* child(const char* name) {
     return window_->findChild<T*>(QString::fromLatin1(name));
@@ -196,7 +196,7 @@ class Driver {
 
  private:
   Driver() {
-    window_ = std::make_unique<zorvane::Tform_rename>(
+    window_ = std::make_unique<zorvane::MainWindow>(
         zorvane::Services{&messages_, &folders_, &urls_, &icons_});
     window_->show();
     QElapsedTimer waited;
@@ -216,7 +216,7 @@ class Driver {
   CancellingFolderPicker folders_;
   RefusingUrlOpener urls_;
   PlainIconLookup icons_;
-  std::unique_ptr<zorvane::Tform_rename> window_;
+  std::unique_ptr<zorvane::MainWindow> window_;
   long idlePeakKib_ = 0;
 };
 

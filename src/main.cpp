@@ -4,8 +4,8 @@
 
 int main(int argc, char* argv[]) {
   QApplication app(argc, argv);
-  zorvane::Tform_rename::ConfigureApplication(app);
-  zorvane::Tform_rename form_rename;
-  form_rename.show();
+  zorvane::MainWindow::configureApplication(app);
+  zorvane::MainWindow window;
+  window.show();
   return app.exec();
 }

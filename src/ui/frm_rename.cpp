@@ -12,16 +12,15 @@
 #include <QLineEdit>
 #include <QTranslator>
 
-#include "platform/browse_for_folder_dialog.h"
+#include "platform/folder_dialog.h"
 #include "platform/idle_update.h"
-#include "platform/jv_progress_dialog.h"
-#include "platform/jv_speed_button.h"
-#include "platform/png_reader.h"
 #include "platform/window_placement.h"
 #include "ui/file_list_model.h"
 #include "ui/frm_sobre.h"
 #include "ui/resources.h"
 #include "ui/version.h"
+#include "ui/widgets/progress_window.h"
+#include "ui/widgets/speed_button.h"
 
 namespace zorvane {
 namespace {
@@ -36,7 +35,7 @@ QFont WindowFont() {
 
 }  // namespace
 
-void Tform_rename::ConfigureApplication(QApplication& app) {
+void MainWindow::configureApplication(QApplication& app) {
   // The task-bar text on Linux desktops is the window's own title ("Zorvane 2.1"); an
   // application display name would be appended to every caption, message boxes included.
   QApplication::setApplicationName(QStringLiteral("zorvane"));
@@ -51,116 +50,124 @@ void Tform_rename::ConfigureApplication(QApplication& app) {
   }
 }
 
-Tform_rename::Tform_rename(Services services, QWidget* parent)
-    : QWidget(parent), services_(services) {
+MainWindow::MainWindow(Services services, QWidget* parent) : QWidget(parent), services_(services) {
   InitResources();
-  InstallPngReader();
   setObjectName("form_rename");
   setFont(WindowFont());
   setAutoFillBackground(true);
   createControls();
-  sel_dir = std::make_unique<TJvBrowseForFolderDialog>(*services_.folders);
-  progress_bar = new TJvProgressDialog(this, QString::fromUtf8(texts::kWait));
-  progress_bar->setObjectName("progress_bar");
+  folderDialog_ = std::make_unique<FolderDialog>(*services_.folders);
+  selectAllProgress_ = new ProgressWindow(this, QString::fromUtf8(texts::kWait));
+  selectAllProgress_->setObjectName("progress_bar");
 
-  SearchFiles.OnBeginScanDir = [this](const std::string& f) { SearchFilesBeginScanDir(f); };
-  SearchFiles.OnFindFile = [this](const std::string& p) { SearchFilesFindFile(p); };
+  fileSearch_.onFileFound = [this](const std::string& path) { foundFiles_.push_back(path); };
   // Files are renamed only inside the folders the search walked, never through a path that
   // leads somewhere else by the time of the run.
-  SearchFiles.OnFindFolder = [this](const std::string& folder, const FolderIdentity& id) {
-    rename_files.ExpectFolder(folder, id);
+  fileSearch_.onFolderFound = [this](const std::string& folder, const FolderIdentity& id) {
+    renamer_.expectFolder(folder, id);
   };
-  SearchFiles.OnProgress = [this] { SearchFilesProgress(); };
 
   CentreOnDesktop(*this);
-  FormCreate();
-  new IdleUpdate(this, [this] { idleUpdate(); });  // a child: lives as long as the window
+  initialiseState();
+  new IdleUpdate(this, [this] { updateActionsWhenIdle(); });  // a child: lives with the window
 }
 
-Tform_rename::~Tform_rename() {
-  // The list's model reads FoundFiles, which goes before the list does: empty the model first.
-  files_->Clear();
+MainWindow::~MainWindow() {
+  // The list's model reads foundFiles_, which goes before the list does: empty the model first.
+  fileModel_->Clear();
 }
 
-void Tform_rename::FormCreate() {
-  ext_image->setPixmap(ExtensionIcon(QString()));
-  FoundFiles.clear();
-  CheckedCount = 0;
-  act_iniciarUpdate();
-  act_renomearUpdate();
+void MainWindow::initialiseState() {
+  extensionIcon_->setPixmap(extensionIconFor(QString()));
+  foundFiles_.clear();
+  checkedCount_ = 0;
+  updateSearchAction();
+  updateRenameAction();
 }
 
-void Tform_rename::act_iniciarUpdate() {
+void MainWindow::updateSearchAction() {
   // Texts count as they stand: a single space is text.
-  act_iniciar->setEnabled(!diretorio->text().isEmpty() && !extensao->text().isEmpty() &&
-                          !prefixo->text().isEmpty());
+  searchAction_->setEnabled(!folderEdit_->text().isEmpty() && !extensionEdit_->text().isEmpty() &&
+                            !prefixEdit_->text().isEmpty());
 }
 
-void Tform_rename::act_renomearUpdate() { act_renomear->setEnabled(CheckedCount > 0); }
+void MainWindow::updateRenameAction() { renameAction_->setEnabled(checkedCount_ > 0); }
 
-void Tform_rename::idleUpdate() {
+void MainWindow::updateActionsWhenIdle() {
   // During a run the buttons keep the states the run gave them.
-  if (runState_ != RunState::Idle || selectAllRunning_) return;
-  act_iniciarUpdate();
-  act_renomearUpdate();
+  if (runState_ != RunState::Idle) return;
+  updateSearchAction();
+  updateRenameAction();
 }
 
-void Tform_rename::SetRunState(RunState state) {
+void MainWindow::setRunState(RunState state) {
   // Which controls each state enables:
-  //                     Idle        Searching   Renaming
-  //   g01, g03          enabled     disabled    enabled
-  //   br_iniciar        rule        disabled    disabled
-  //   bt_parar          disabled    enabled     enabled
-  //   bt_renomear       rule        disabled    disabled
-  //   sel_tudo          (search)    disabled    unchanged
-  // After a search, sel_tudo is enabled only when it found something; the search run sets it.
+  //                     Idle        Searching   Renaming    SelectingAll
+  //   g01, g03          enabled     disabled    enabled     unchanged
+  //   br_iniciar        rule        disabled    disabled    unchanged
+  //   bt_parar          disabled    enabled     enabled     disabled
+  //   bt_renomear       rule        disabled    disabled    unchanged
+  //   sel_tudo          entries     disabled,   entries     disabled
+  //                                 unchecked
+  // "entries": enabled when the list holds entries (after a search, when it found something).
   runState_ = state;
-  const bool searching = state == RunState::Searching;
-  if (state == RunState::Idle) {
-    act_iniciarUpdate();
-    act_renomearUpdate();
-  } else {
-    act_renomear->setEnabled(false);
+  const bool hasEntries = fileModel_->rowCount() > 0;
+  switch (state) {
+    case RunState::Idle:
+      updateSearchAction();
+      updateRenameAction();
+      break;
+    case RunState::Searching:
+    case RunState::Renaming:
+      searchAction_->setEnabled(false);
+      renameAction_->setEnabled(false);
+      break;
+    case RunState::SelectingAll:
+      break;
   }
-  g01->setEnabled(!searching);
-  g03->setEnabled(!searching);
-  if (searching) {
-    sel_tudo->setChecked(false);
-    sel_tudo->setEnabled(false);
+  if (state != RunState::SelectingAll) {
+    settingsGroup_->setEnabled(state != RunState::Searching);
+    filesGroup_->setEnabled(state != RunState::Searching);
   }
-  if (state != RunState::Idle) act_iniciar->setEnabled(false);
-  bt_parar->setEnabled(state != RunState::Idle);
+  if (state == RunState::Searching) selectAllBox_->setChecked(false);
+  selectAllBox_->setEnabled(hasEntries && (state == RunState::Idle || state == RunState::Renaming));
+  stopButton_->setEnabled(state == RunState::Searching || state == RunState::Renaming);
 }
 
-void Tform_rename::Message(const QString& text, const QString& details) {
+void MainWindow::showMessage(const QString& text, const QString& details) {
   services_.messages->Warning(this, text, details);
 }
 
-QPixmap Tform_rename::ExtensionIcon(const QString& fileName) {
+QPixmap MainWindow::extensionIconFor(const QString& fileName) {
   return services_.icons->SmallIconFor(fileName);
 }
 
-void Tform_rename::bt_abrirClick() {
-  sel_dir->SetDirectory(diretorio->text());
-  if (sel_dir->Execute(this)) diretorio->setText(sel_dir->Directory());
+void MainWindow::requestStop() {
+  stopRequested_ = true;
+  if (fileSearch_.isRunning()) fileSearch_.abort();
+  stopButton_->setEnabled(false);
 }
 
-void Tform_rename::extensaoChange() {
-  ext_image->setPixmap(ExtensionIcon(QLatin1Char('.') + extensao->text()));
+void MainWindow::chooseFolder() {
+  folderDialog_->setDirectory(folderEdit_->text());
+  if (folderDialog_->exec(this)) folderEdit_->setText(folderDialog_->directory());
 }
 
-void Tform_rename::bt_sobreClick() { Tform_sobre::ShowAbout(this, services_); }
+void MainWindow::showExtensionIcon() {
+  extensionIcon_->setPixmap(extensionIconFor(QLatin1Char('.') + extensionEdit_->text()));
+}
 
-void Tform_rename::closeEvent(QCloseEvent* event) {
+void MainWindow::showAbout() { AboutBox::showAbout(this, services_); }
+
+void MainWindow::closeEvent(QCloseEvent* event) {
   if (runState_ == RunState::Idle) {
     event->accept();
     return;
   }
-  // A search or rename is handing events to Qt from inside its loop: stop it as the stop button
-  // would, and close once it has returned, so no file is left half done.
+  // A run is handing events to Qt from inside its loop: stop it, and close once it has
+  // returned, so no file is left half done.
   closeRequested_ = true;
-  StopRequested = true;
-  if (SearchFiles.Searching()) SearchFiles.Abort();
+  requestStop();
   event->ignore();
 }
 

@@ -1,15 +1,52 @@
 #pragma once
 // The main window: the folder, extension and prefix fields, the search, the checkable file list
 // and the rename run. All of the program's state lives here while it runs.
+//
+// Every control and component carries its design name as its Qt object name, so that the
+// design, the running program and the accessibility tree meet. The members are named for their
+// role:
+//
+//   design name     member                 what it is
+//   form_rename     (the window)           MainWindow
+//   SCROOL          logoScroll_            the scroll box around the logo
+//   LOGO            logo_                  the logo picture
+//   bt_sobre        aboutLink_             "Sobre?", opens the about box
+//   barra_estado    statusBar_             the window's status bar
+//   g01             settingsGroup_         "Configurações"
+//   bt_abrir        browseButton_          opens the folder dialog
+//   ext_image       extensionIcon_         the extension's small icon
+//   diretorio       folderEdit_            "Diretório Buscar"
+//   extensao        extensionEdit_         "Extensão:"
+//   prefixo         prefixEdit_            "Prefixo dos arquivos"
+//   check_subdir    subfoldersBox_         "Incluir SubDiretórios"
+//   g02             searchGroup_           "Busca de Arquivos"
+//   msg             statusLine_            the status line
+//   br_iniciar      searchButton_          "&Buscar"
+//   bt_parar        stopButton_            "&Parar!"
+//   Progresso       progressBar_           the progress bar
+//   g03             filesGroup_            "Selecione os arquivos"
+//   bt_renomear     renameButton_          "&Iniciar"
+//   lista_arquivos  fileList_              the checkable file list (model: fileModel_)
+//   sel_tudo        selectAllBox_          "Selecionar Tudo"
+//   acoes           actions_               holds the two commands
+//   act_iniciar     searchAction_          the search command ("&Buscar")
+//   act_renomear    renameAction_          the rename command ("&Iniciar")
+//   SearchFiles     fileSearch_            the folder walk
+//   rename_files    renamer_               renames one file, never replacing
+//   sel_dir         folderDialog_          the folder dialog
+//   progress_bar    selectAllProgress_     the progress window of "Selecionar Tudo"
+//   FoundFiles      foundFiles_            the paths the last search found
+//   StopRequested   stopRequested_         set by "&Parar!" (and a close during a run)
+//   CheckedCount    checkedCount_          the number of checked entries, counted
 #include <QWidget>
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "core/search_files.h"
+#include "core/file_search.h"
 #include "platform/event_pump.h"
-#include "platform/posix/shell_rename.h"
+#include "platform/no_replace_rename.h"
 #include "platform/services.h"
 #include "ui/run_state.h"
 
@@ -28,9 +65,10 @@ namespace zorvane {
 class CheckListBox;
 class ClickLabel;
 class FileListModel;
-class TJvBrowseForFolderDialog;
-class TJvProgressDialog;
-class TJvSpeedButton;
+class FolderDialog;
+class ProgressWindow;
+class SpeedButton;
+class WindowRun;
 
 /// The texts the window shows, in one place.
 namespace texts {
@@ -55,27 +93,27 @@ inline const char kHint[] = "Arquivo: %1\nDiretório: %2";
 inline const char kWait[] = "Aguarde ...";
 }  // namespace texts
 
-class Tform_rename : public QWidget {
+class MainWindow : public QWidget {
   Q_OBJECT
  public:
-  explicit Tform_rename(Services services = Services::Desktop(), QWidget* parent = nullptr);
-  ~Tform_rename() override;
+  explicit MainWindow(Services services = Services::Desktop(), QWidget* parent = nullptr);
+  ~MainWindow() override;
 
   /// Application-wide settings made once before the window is created: names, font.
-  static void ConfigureApplication(QApplication& app);
+  static void configureApplication(QApplication& app);
 
   // Read-only views of the private state, for whoever drives the window from outside.
-  const std::vector<std::string>& foundFiles() const { return FoundFiles; }
-  bool stopRequested() const { return StopRequested; }
-  std::int32_t checkedCount() const { return CheckedCount; }
+  const std::vector<std::string>& foundFiles() const { return foundFiles_; }
+  bool stopRequested() const { return stopRequested_; }
+  std::int32_t checkedCount() const { return checkedCount_; }
   RunState runState() const { return runState_; }
 
   /// How often the runs hand pending events to Qt and repaint the status line, in
   /// milliseconds; 0 does both at every point where a run may. Tests use 0 to act between two
   /// files at will.
   void setEventInterval(int pumpMs, int statusMs) {
-    pump_ = Throttle(pumpMs);
-    statusPaint_ = Throttle(statusMs);
+    pumpMs_ = pumpMs;
+    statusMs_ = statusMs;
   }
 
  protected:
@@ -83,6 +121,8 @@ class Tform_rename : public QWidget {
   void resizeEvent(QResizeEvent* event) override;
 
  private:
+  friend class WindowRun;
+
   // Layout (frm_rename_layout.cpp).
   void createControls();
   void createSettingsGroup();
@@ -90,86 +130,81 @@ class Tform_rename : public QWidget {
   void createFilesGroup();
   void createStatusBar();
   void createCommands();
+  void linkButton(SpeedButton* button, QAction* action, void (MainWindow::*rule)());
 
   // Start-up, commands and states (frm_rename.cpp).
-  void FormCreate();
-  void act_iniciarUpdate();
-  void act_renomearUpdate();
-  void idleUpdate();
-  void SetRunState(RunState state);
-  void Message(const QString& text, const QString& details = {});
-  QPixmap ExtensionIcon(const QString& fileName);
+  void initialiseState();
+  void updateSearchAction();
+  void updateRenameAction();
+  void updateActionsWhenIdle();
+  /// The only place that enables and disables controls for a run.
+  void setRunState(RunState state);
+  void showMessage(const QString& text, const QString& details = {});
+  QPixmap extensionIconFor(const QString& fileName);
+  /// Stops the run under way at its next hand-over of events: "&Parar!", and a close.
+  void requestStop();
 
   // Folder and extension (frm_rename.cpp).
-  void bt_abrirClick();
-  void extensaoChange();
-  void bt_sobreClick();
+  void chooseFolder();
+  void showExtensionIcon();
+  void showAbout();
 
   // Search (frm_rename_search.cpp).
-  void br_iniciarClick();
-  void act_iniciarExecute();
-  void SearchFilesBeginScanDir(const std::string& folder);
-  void SearchFilesFindFile(const std::string& path);
-  void SearchFilesProgress();
-  void ShowEnteredFolder();
-  void bt_pararClick();
+  void search();
 
   // File list and selection (frm_rename_selection.cpp).
-  void lista_arquivosClickCheck(int row);
-  void lista_arquivosClick();
-  void sel_tudoClick();
+  void countCheckChange(int row);
+  void showHint();
+  void selectAll();
 
   // Rename (frm_rename_rename.cpp).
-  void bt_renomearClick();
+  void rename();
 
   // Private state.
-  std::vector<std::string> FoundFiles;
-  bool StopRequested = false;
-  std::int32_t CheckedCount = 0;
+  std::vector<std::string> foundFiles_;
+  bool stopRequested_ = false;
+  std::int32_t checkedCount_ = 0;
 
   Services services_;
   RunState runState_ = RunState::Idle;
-  bool selectAllRunning_ = false;
   bool closeRequested_ = false;
   // Handing events to Qt costs a few microseconds even when none wait; once per listed entry it
-  // made the search three times slower than find. Once every few milliseconds keeps the window
-  // answering well within a frame. The status line is painted at most at the screen's rate.
-  Throttle pump_{5};
-  Throttle statusPaint_{16};
-  std::string enteredFolder_;  // the folder the walk is in
-  std::string shownFolder_;    // the folder the status line names
+  // made the search three times slower. Once every few milliseconds keeps the window answering
+  // well within a frame. The status line is painted at most at the screen's rate.
+  int pumpMs_ = 5;
+  int statusMs_ = 16;
 
   // Controls.
-  QScrollArea* SCROOL = nullptr;
-  QLabel* LOGO = nullptr;
-  ClickLabel* bt_sobre = nullptr;
-  QStatusBar* barra_estado = nullptr;
-  QGroupBox* g01 = nullptr;
-  TJvSpeedButton* bt_abrir = nullptr;
-  QLabel* ext_image = nullptr;
-  QLineEdit* diretorio = nullptr;
-  QLineEdit* extensao = nullptr;
-  QLineEdit* prefixo = nullptr;
-  QCheckBox* check_subdir = nullptr;
-  QGroupBox* g02 = nullptr;
-  QLabel* msg = nullptr;
-  TJvSpeedButton* br_iniciar = nullptr;
-  TJvSpeedButton* bt_parar = nullptr;
-  QProgressBar* Progresso = nullptr;
-  QGroupBox* g03 = nullptr;
-  TJvSpeedButton* bt_renomear = nullptr;
-  CheckListBox* lista_arquivos = nullptr;
-  QCheckBox* sel_tudo = nullptr;
+  QScrollArea* logoScroll_ = nullptr;
+  QLabel* logo_ = nullptr;
+  ClickLabel* aboutLink_ = nullptr;
+  QStatusBar* statusBar_ = nullptr;
+  QGroupBox* settingsGroup_ = nullptr;
+  SpeedButton* browseButton_ = nullptr;
+  QLabel* extensionIcon_ = nullptr;
+  QLineEdit* folderEdit_ = nullptr;
+  QLineEdit* extensionEdit_ = nullptr;
+  QLineEdit* prefixEdit_ = nullptr;
+  QCheckBox* subfoldersBox_ = nullptr;
+  QGroupBox* searchGroup_ = nullptr;
+  QLabel* statusLine_ = nullptr;
+  SpeedButton* searchButton_ = nullptr;
+  SpeedButton* stopButton_ = nullptr;
+  QProgressBar* progressBar_ = nullptr;
+  QGroupBox* filesGroup_ = nullptr;
+  SpeedButton* renameButton_ = nullptr;
+  CheckListBox* fileList_ = nullptr;
+  QCheckBox* selectAllBox_ = nullptr;
 
   // Components.
-  FileListModel* files_ = nullptr;
-  QObject* acoes = nullptr;
-  QAction* act_iniciar = nullptr;
-  QAction* act_renomear = nullptr;
-  TJvSearchFiles SearchFiles;
-  TJvSHFileOperation rename_files;
-  std::unique_ptr<TJvBrowseForFolderDialog> sel_dir;
-  TJvProgressDialog* progress_bar = nullptr;
+  FileListModel* fileModel_ = nullptr;
+  QObject* actions_ = nullptr;
+  QAction* searchAction_ = nullptr;
+  QAction* renameAction_ = nullptr;
+  FileSearch fileSearch_;
+  NoReplaceRename renamer_;
+  std::unique_ptr<FolderDialog> folderDialog_;
+  ProgressWindow* selectAllProgress_ = nullptr;
 };
 
 }  // namespace zorvane

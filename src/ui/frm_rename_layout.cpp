@@ -10,14 +10,14 @@
 #include <QStyledItemDelegate>
 #include <algorithm>
 
-#include "platform/click_label.h"
 #include "platform/jpeg_image.h"
-#include "platform/jv_speed_button.h"
-#include "ui/check_list_box.h"
 #include "ui/file_list_model.h"
 #include "ui/frm_rename.h"
 #include "ui/maker.h"
 #include "ui/place.h"
+#include "ui/widgets/check_list_box.h"
+#include "ui/widgets/click_label.h"
+#include "ui/widgets/speed_button.h"
 
 namespace zorvane {
 namespace {
@@ -62,7 +62,7 @@ QIcon glyph(const char* name) {
 
 }  // namespace
 
-void Tform_rename::createControls() {
+void MainWindow::createControls() {
   setWindowTitle(QString::fromUtf8(texts::kTitle));
   setWindowIcon(QIcon(QStringLiteral(":/zorvane/zorvane.png")));
   setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
@@ -70,120 +70,120 @@ void Tform_rename::createControls() {
                  Qt::WindowCloseButtonHint);
   resize(kClientWidth, kClientHeight);
 
-  SCROOL = place(new QScrollArea(this), "SCROOL", 10, 13, 353, 174);
-  SCROOL->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  SCROOL->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  logoScroll_ = place(new QScrollArea(this), "SCROOL", 10, 13, 353, 174);
+  logoScroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  logoScroll_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   auto* logoArea = new QWidget;
   logoArea->setObjectName("SCROOL_area");
-  logoArea->resize(SCROOL->viewport()->size());
-  SCROOL->setWidget(logoArea);
-  SCROOL->setWidgetResizable(true);
+  logoArea->resize(logoScroll_->viewport()->size());
+  logoScroll_->setWidget(logoArea);
+  logoScroll_->setWidgetResizable(true);
   const QPixmap logo = LoadJpegResource(QStringLiteral(":/zorvane/logo.jpg"));
-  LOGO = place(new QLabel(logoArea), "LOGO", -1, -5, logo.isNull() ? 358 : logo.width(),
-               logo.isNull() ? 178 : logo.height());
-  LOGO->setPixmap(logo);
-  bt_sobre =
+  logo_ = place(new QLabel(logoArea), "LOGO", -1, -5, logo.isNull() ? 358 : logo.width(),
+                logo.isNull() ? 178 : logo.height());
+  logo_->setPixmap(logo);
+  aboutLink_ =
       place(new ClickLabel(QStringLiteral("Sobre?"), logoArea), "bt_sobre", 305, 149, 34, 13);
-  bt_sobre->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+  aboutLink_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
   // Right-aligned: where our font is wider than the one the place was drawn for, the label
   // grows to the left so that its right edge stays put and nothing is cut.
   const int sobreWidth =
-      std::max(34, bt_sobre->fontMetrics().horizontalAdvance(bt_sobre->text()) + 1);
-  bt_sobre->setGeometry(305 + 34 - sobreWidth, 149, sobreWidth, 13);
-  bt_sobre->setAttribute(Qt::WA_TranslucentBackground);
-  connect(bt_sobre, &ClickLabel::clicked, this, &Tform_rename::bt_sobreClick);
+      std::max(34, aboutLink_->fontMetrics().horizontalAdvance(aboutLink_->text()) + 1);
+  aboutLink_->setGeometry(305 + 34 - sobreWidth, 149, sobreWidth, 13);
+  aboutLink_->setAttribute(Qt::WA_TranslucentBackground);
+  connect(aboutLink_, &ClickLabel::clicked, this, &MainWindow::showAbout);
 
   createSettingsGroup();
   createSearchGroup();
 
-  Progresso = place(new QProgressBar(this), "Progresso", 12, 394, 351, 13);
-  Progresso->setRange(0, 100);
-  Progresso->setValue(0);
-  Progresso->setTextVisible(false);
+  progressBar_ = place(new QProgressBar(this), "Progresso", 12, 394, 351, 13);
+  progressBar_->setRange(0, 100);
+  progressBar_->setValue(0);
+  progressBar_->setTextVisible(false);
 
   createFilesGroup();
   createStatusBar();
   createCommands();
 
-  setTabOrder(diretorio, extensao);
-  setTabOrder(extensao, prefixo);
-  setTabOrder(prefixo, check_subdir);
-  setTabOrder(check_subdir, lista_arquivos);
-  setTabOrder(lista_arquivos, sel_tudo);
+  setTabOrder(folderEdit_, extensionEdit_);
+  setTabOrder(extensionEdit_, prefixEdit_);
+  setTabOrder(prefixEdit_, subfoldersBox_);
+  setTabOrder(subfoldersBox_, fileList_);
+  setTabOrder(fileList_, selectAllBox_);
 }
 
-void Tform_rename::createSettingsGroup() {
-  g01 = place(new QGroupBox(QStringLiteral("Configurações"), this), "g01", 11, 192, 352, 120);
-  setTextColor(g01, Qt::black);
-  bt_abrir = place(new TJvSpeedButton(g01), "bt_abrir", 321, 36, 23, 22);
-  bt_abrir->setToolButtonStyle(Qt::ToolButtonIconOnly);
-  bt_abrir->setIcon(glyph("glyph_abrir.png"));
-  ext_image = place(new QLabel(g01), "ext_image", 9, 86, 16, 16);
-  ext_image->setAlignment(Qt::AlignCenter);
-  ext_image->setAttribute(Qt::WA_TranslucentBackground);
-  diretorio = labeledEdit(g01, "diretorio", 8, 36, 308, QStringLiteral("Diretório Buscar"));
-  extensao = labeledEdit(g01, "extensao", 32, 84, 33, QStringLiteral("Extensão:"));
-  extensao->setMaxLength(4);
-  prefixo = labeledEdit(g01, "prefixo", 104, 84, 81, QStringLiteral("Prefixo dos arquivos"));
-  check_subdir = place(new QCheckBox(QStringLiteral("Incluir SubDiretórios"), g01), "check_subdir",
-                       216, 86, 129, 17);
+void MainWindow::createSettingsGroup() {
+  settingsGroup_ =
+      place(new QGroupBox(QStringLiteral("Configurações"), this), "g01", 11, 192, 352, 120);
+  setTextColor(settingsGroup_, Qt::black);
+  browseButton_ = place(new SpeedButton(settingsGroup_), "bt_abrir", 321, 36, 23, 22);
+  browseButton_->setToolButtonStyle(Qt::ToolButtonIconOnly);
+  browseButton_->setIcon(glyph("glyph_abrir.png"));
+  extensionIcon_ = place(new QLabel(settingsGroup_), "ext_image", 9, 86, 16, 16);
+  extensionIcon_->setAlignment(Qt::AlignCenter);
+  extensionIcon_->setAttribute(Qt::WA_TranslucentBackground);
+  folderEdit_ =
+      labeledEdit(settingsGroup_, "diretorio", 8, 36, 308, QStringLiteral("Diretório Buscar"));
+  extensionEdit_ = labeledEdit(settingsGroup_, "extensao", 32, 84, 33, QStringLiteral("Extensão:"));
+  extensionEdit_->setMaxLength(4);
+  prefixEdit_ =
+      labeledEdit(settingsGroup_, "prefixo", 104, 84, 81, QStringLiteral("Prefixo dos arquivos"));
+  subfoldersBox_ = place(new QCheckBox(QStringLiteral("Incluir SubDiretórios"), settingsGroup_),
+                         "check_subdir", 216, 86, 129, 17);
 
-  connect(bt_abrir, &QToolButton::clicked, this, &Tform_rename::bt_abrirClick);
-  connect(extensao, &QLineEdit::textChanged, this, &Tform_rename::extensaoChange);
+  connect(browseButton_, &QToolButton::clicked, this, &MainWindow::chooseFolder);
+  connect(extensionEdit_, &QLineEdit::textChanged, this, &MainWindow::showExtensionIcon);
 }
 
-void Tform_rename::createSearchGroup() {
-  g02 = place(new QGroupBox(QStringLiteral("Busca de Arquivos"), this), "g02", 11, 315, 352, 74);
-  msg = place(new QLabel(QString::fromUtf8(texts::kIdle), g02), "msg", 8, 18, 337, 13);
-  msg->setAlignment(Qt::AlignCenter);
-  setTextColor(msg, kBlue);
-  br_iniciar = place(new TJvSpeedButton(g02), "br_iniciar", 91, 37, 78, 29);
-  br_iniciar->setText(QStringLiteral("&Buscar"));
-  br_iniciar->setIcon(glyph("glyph_buscar.png"));
-  bt_parar = place(new TJvSpeedButton(g02), "bt_parar", 176, 37, 78, 29);
-  bt_parar->setText(QStringLiteral("&Parar!"));
-  bt_parar->setIcon(glyph("glyph_parar.png"));
-  bt_parar->setEnabled(false);
+void MainWindow::createSearchGroup() {
+  searchGroup_ =
+      place(new QGroupBox(QStringLiteral("Busca de Arquivos"), this), "g02", 11, 315, 352, 74);
+  statusLine_ =
+      place(new QLabel(QString::fromUtf8(texts::kIdle), searchGroup_), "msg", 8, 18, 337, 13);
+  statusLine_->setAlignment(Qt::AlignCenter);
+  setTextColor(statusLine_, kBlue);
+  searchButton_ = place(new SpeedButton(searchGroup_), "br_iniciar", 91, 37, 78, 29);
+  searchButton_->setText(QStringLiteral("&Buscar"));
+  searchButton_->setIcon(glyph("glyph_buscar.png"));
+  stopButton_ = place(new SpeedButton(searchGroup_), "bt_parar", 176, 37, 78, 29);
+  stopButton_->setText(QStringLiteral("&Parar!"));
+  stopButton_->setIcon(glyph("glyph_parar.png"));
+  stopButton_->setEnabled(false);
 
-  connect(br_iniciar, &QToolButton::clicked, this, &Tform_rename::br_iniciarClick);
-  connect(bt_parar, &QToolButton::clicked, this, &Tform_rename::bt_pararClick);
+  connect(stopButton_, &QToolButton::clicked, this, &MainWindow::requestStop);
 }
 
-void Tform_rename::createFilesGroup() {
-  g03 =
+void MainWindow::createFilesGroup() {
+  filesGroup_ =
       place(new QGroupBox(QStringLiteral("Selecione os arquivos"), this), "g03", 373, 8, 298, 399);
-  bt_renomear = place(new TJvSpeedButton(g03), "bt_renomear", 211, 360, 78, 29);
-  bt_renomear->setText(QStringLiteral("&Iniciar"));
-  bt_renomear->setIcon(glyph("glyph_renomear.png"));
-  lista_arquivos = place(new CheckListBox(g03), "lista_arquivos", 10, 20, 277, 333);
-  lista_arquivos->setItemDelegate(new RowHeightDelegate(lista_arquivos));
-  files_ = new FileListModel(FoundFiles, lista_arquivos);
-  files_->setObjectName("lista_arquivos_model");
-  lista_arquivos->setModel(files_);
-  sel_tudo =
-      place(new QCheckBox(QStringLiteral("Selecionar Tudo"), g03), "sel_tudo", 10, 368, 151, 17);
-  sel_tudo->setEnabled(false);
+  renameButton_ = place(new SpeedButton(filesGroup_), "bt_renomear", 211, 360, 78, 29);
+  renameButton_->setText(QStringLiteral("&Iniciar"));
+  renameButton_->setIcon(glyph("glyph_renomear.png"));
+  fileList_ = place(new CheckListBox(filesGroup_), "lista_arquivos", 10, 20, 277, 333);
+  fileList_->setItemDelegate(new RowHeightDelegate(fileList_));
+  fileModel_ = new FileListModel(foundFiles_, fileList_);
+  fileModel_->setObjectName("lista_arquivos_model");
+  fileList_->setModel(fileModel_);
+  selectAllBox_ = place(new QCheckBox(QStringLiteral("Selecionar Tudo"), filesGroup_), "sel_tudo",
+                        10, 368, 151, 17);
+  selectAllBox_->setEnabled(false);
 
-  files_->onUserToggle = [this](int row) {
+  fileModel_->onUserToggle = [this](int row) {
     // A click in a check box leaves the view's current entry alone; the toggled entry becomes
     // the current one, as it does with the space bar.
-    lista_arquivos->setCurrentIndex(files_->index(row));
-    lista_arquivosClickCheck(row);
+    fileList_->setCurrentIndex(fileModel_->index(row));
+    countCheckChange(row);
   };
-  connect(lista_arquivos->selectionModel(), &QItemSelectionModel::currentChanged, this,
-          &Tform_rename::lista_arquivosClick);
-  connect(sel_tudo, &QCheckBox::clicked, this, &Tform_rename::sel_tudoClick);
-  connect(bt_renomear, &QToolButton::clicked, this, [this] {
-    act_renomearUpdate();  // the command's rule runs right before it executes
-    if (act_renomear->isEnabled()) bt_renomearClick();
-  });
+  connect(fileList_->selectionModel(), &QItemSelectionModel::currentChanged, this,
+          &MainWindow::showHint);
+  connect(selectAllBox_, &QCheckBox::clicked, this, &MainWindow::selectAll);
 }
 
-void Tform_rename::createStatusBar() {
-  barra_estado = place(new QStatusBar(this), "barra_estado", 0, kClientHeight - kStatusBarHeight,
-                       kClientWidth, kStatusBarHeight);
+void MainWindow::createStatusBar() {
+  statusBar_ = place(new QStatusBar(this), "barra_estado", 0, kClientHeight - kStatusBarHeight,
+                     kClientWidth, kStatusBarHeight);
   auto panel = [this](const QString& text, const char* name) {
-    auto* label = new QLabel(text, barra_estado);
+    auto* label = new QLabel(text, statusBar_);
     label->setObjectName(QString::fromLatin1(name));
     label->setAlignment(Qt::AlignCenter);
     label->setFrameStyle(QFrame::Panel | QFrame::Sunken);
@@ -191,31 +191,40 @@ void Tform_rename::createStatusBar() {
   };
   QLabel* first = panel(QString::fromUtf8(texts::kTitle), "barra_estado_painel1");
   first->setFixedWidth(200);
-  barra_estado->addWidget(first, 0);
-  barra_estado->addWidget(panel(QStringLiteral("%1 - %2").arg(QString::fromUtf8(kMakerName),
-                                                              QString::fromUtf8(kMakerUrl)),
-                                "barra_estado_painel2"),
-                          1);
+  statusBar_->addWidget(first, 0);
+  statusBar_->addWidget(panel(QStringLiteral("%1 - %2").arg(QString::fromUtf8(kMakerName),
+                                                            QString::fromUtf8(kMakerUrl)),
+                              "barra_estado_painel2"),
+                        1);
 }
 
-void Tform_rename::createCommands() {
-  acoes = new QObject(this);
-  acoes->setObjectName("acoes");
-  act_iniciar = new QAction(QStringLiteral("&Buscar"), acoes);
-  act_iniciar->setObjectName("act_iniciar");
-  act_renomear = new QAction(QStringLiteral("&Iniciar"), acoes);
-  act_renomear->setObjectName("act_renomear");
-  // The buttons follow their command's availability.
-  connect(act_iniciar, &QAction::changed, this,
-          [this] { br_iniciar->setEnabled(act_iniciar->isEnabled()); });
-  connect(act_renomear, &QAction::changed, this,
-          [this] { bt_renomear->setEnabled(act_renomear->isEnabled()); });
-  connect(act_iniciar, &QAction::triggered, this, &Tform_rename::act_iniciarExecute);
+void MainWindow::createCommands() {
+  actions_ = new QObject(this);
+  actions_->setObjectName("acoes");
+  searchAction_ = new QAction(QStringLiteral("&Buscar"), actions_);
+  searchAction_->setObjectName("act_iniciar");
+  renameAction_ = new QAction(QStringLiteral("&Iniciar"), actions_);
+  renameAction_->setObjectName("act_renomear");
+  connect(searchAction_, &QAction::triggered, this, &MainWindow::search);
+  connect(renameAction_, &QAction::triggered, this, &MainWindow::rename);
+  linkButton(searchButton_, searchAction_, &MainWindow::updateSearchAction);
+  linkButton(renameButton_, renameAction_, &MainWindow::updateRenameAction);
 }
 
-void Tform_rename::resizeEvent(QResizeEvent* event) {
+void MainWindow::linkButton(SpeedButton* button, QAction* action, void (MainWindow::*rule)()) {
+  // The button follows its command's availability, and a click runs the command's rule right
+  // before the command itself, as the idle update may not have run since the last change.
+  connect(action, &QAction::changed, button,
+          [button, action] { button->setEnabled(action->isEnabled()); });
+  connect(button, &QToolButton::clicked, this, [this, action, rule] {
+    (this->*rule)();
+    if (action->isEnabled()) action->trigger();
+  });
+}
+
+void MainWindow::resizeEvent(QResizeEvent* event) {
   // The controls keep their places; only the status bar follows the bottom edge.
-  barra_estado->setGeometry(0, height() - kStatusBarHeight, width(), kStatusBarHeight);
+  statusBar_->setGeometry(0, height() - kStatusBarHeight, width(), kStatusBarHeight);
   QWidget::resizeEvent(event);
 }
 

@@ -5,11 +5,11 @@
 #include <QPushButton>
 #include <algorithm>
 
-#include "platform/click_label.h"
 #include "platform/jpeg_image.h"
 #include "ui/maker.h"
 #include "ui/place.h"
 #include "ui/resources.h"
+#include "ui/widgets/click_label.h"
 
 namespace zorvane {
 namespace {
@@ -26,7 +26,7 @@ void growToText(QLabel* label) {
 
 }  // namespace
 
-Tform_sobre::Tform_sobre(QWidget* parent, Services services)
+AboutBox::AboutBox(QWidget* parent, Services services)
     : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
                           Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
       services_(services) {
@@ -39,51 +39,51 @@ Tform_sobre::Tform_sobre(QWidget* parent, Services services)
   createControls();
 }
 
-void Tform_sobre::createControls() {
+void AboutBox::createControls() {
   // The frame comes first so that the logo is drawn over it.
-  line = place(new QFrame(this), "line", 24, 12, 252, 128);
-  line->setFrameStyle(QFrame::Box | QFrame::Sunken);
+  frame_ = place(new QFrame(this), "line", 24, 12, 252, 128);
+  frame_->setFrameStyle(QFrame::Box | QFrame::Sunken);
 
-  logo = place(new QLabel(this), "logo", 24, 14, 250, 124);
+  logo_ = place(new QLabel(this), "logo", 24, 14, 250, 124);
   const QPixmap picture = LoadJpegResource(QStringLiteral(":/zorvane/logo_sobre.jpg"));
-  if (!picture.isNull()) logo->resize(picture.deviceIndependentSize().toSize());
-  logo->setPixmap(picture);
+  if (!picture.isNull()) logo_->resize(picture.deviceIndependentSize().toSize());
+  logo_->setPixmap(picture);
 
-  Label3 = place(new QLabel(QStringLiteral("Zorvane"), this), "Label3", 64, 146, 175, 20);
-  QFont title = Label3->font();
+  nameLabel_ = place(new QLabel(QStringLiteral("Zorvane"), this), "Label3", 64, 146, 175, 20);
+  QFont title = nameLabel_->font();
   title.setBold(true);
   title.setPixelSize(16);
-  Label3->setFont(title);
+  nameLabel_->setFont(title);
 
-  Label1 = place(new QLabel(QStringLiteral("Versão: 2.1\nData: 25/01/06\nCriado por: ") +
-                                QString::fromUtf8(kMakerName),
-                            this),
-                 "Label1", 24, 181, 143, 39);
-  Label1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-  growToText(Label1);
+  versionLabel_ = place(new QLabel(QStringLiteral("Versão: 2.1\nData: 25/01/06\nCriado por: ") +
+                                       QString::fromUtf8(kMakerName),
+                                   this),
+                        "Label1", 24, 181, 143, 39);
+  versionLabel_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  growToText(versionLabel_);
 
-  Label2 = place(new QLabel(QStringLiteral("Site:"), this), "Label2", 24, 229, 21, 13);
-  growToText(Label2);
+  siteLabel_ = place(new QLabel(QStringLiteral("Site:"), this), "Label2", 24, 229, 21, 13);
+  growToText(siteLabel_);
 
-  link = place(new ClickLabel(QString::fromUtf8(kMakerUrl), this), "link", 24, 243, 125, 13);
-  growToText(link);
-  connect(link, &ClickLabel::clicked, this, &Tform_sobre::linkClick);
+  link_ = place(new ClickLabel(QString::fromUtf8(kMakerUrl), this), "link", 24, 243, 125, 13);
+  growToText(link_);
+  connect(link_, &ClickLabel::clicked, this, &AboutBox::openLink);
 
-  BitBtn1 = place(new QPushButton(QStringLiteral("&OK"), this), "BitBtn1", 199, 271, 78, 29);
-  BitBtn1->setDefault(true);
-  BitBtn1->setCursor(Qt::PointingHandCursor);
-  connect(BitBtn1, &QPushButton::clicked, this, &QDialog::accept);
-  BitBtn1->setFocus();
+  okButton_ = place(new QPushButton(QStringLiteral("&OK"), this), "BitBtn1", 199, 271, 78, 29);
+  okButton_->setDefault(true);
+  okButton_->setCursor(Qt::PointingHandCursor);
+  connect(okButton_, &QPushButton::clicked, this, &QDialog::accept);
+  okButton_->setFocus();
 }
 
-void Tform_sobre::linkClick() {
+void AboutBox::openLink() {
   // Whether the browser could be started is not reported: the box simply stays open.
-  services_.urls->Open(QUrl(link->text()));
+  services_.urls->Open(QUrl(link_->text()));
 }
 
-void Tform_sobre::ShowAbout(QWidget* mainWindow, Services services) {
-  Tform_sobre form_sobre(mainWindow, services);
-  form_sobre.exec();
+void AboutBox::showAbout(QWidget* mainWindow, Services services) {
+  AboutBox box(mainWindow, services);
+  box.exec();
 }
 
 }  // namespace zorvane

@@ -1,5 +1,15 @@
 #pragma once
 // The about box: logo, name, version and date, the maker, and the maker's web address as a link.
+//
+//   design name   member          what it is
+//   form_sobre    (the window)    AboutBox
+//   line          frame_          the frame around the logo
+//   logo          logo_           the about-box logo
+//   Label3        nameLabel_      "Zorvane"
+//   Label1        versionLabel_   version, date and author
+//   Label2        siteLabel_      "Site:"
+//   link          link_           the maker's web address
+//   BitBtn1       okButton_       "&OK"
 #include <QDialog>
 
 #include "platform/services.h"
@@ -12,29 +22,29 @@ namespace zorvane {
 
 class ClickLabel;
 
-class Tform_sobre : public QDialog {
+class AboutBox : public QDialog {
   Q_OBJECT
  public:
   /// A fixed-size box centred on `parent` (the main window), in the parent's font. The link opens
   /// through `services.urls`.
-  Tform_sobre(QWidget* parent, Services services);
+  AboutBox(QWidget* parent, Services services);
 
   /// Shows a new about box modally over `mainWindow` and destroys it once closed; every call makes
   /// a fresh box.
-  static void ShowAbout(QWidget* mainWindow, Services services);
+  static void showAbout(QWidget* mainWindow, Services services);
 
  private:
   void createControls();
-  void linkClick();
+  void openLink();
 
   Services services_;
-  QFrame* line = nullptr;
-  QLabel* logo = nullptr;
-  QLabel* Label3 = nullptr;
-  QLabel* Label1 = nullptr;
-  QLabel* Label2 = nullptr;
-  ClickLabel* link = nullptr;
-  QPushButton* BitBtn1 = nullptr;
+  QFrame* frame_ = nullptr;
+  QLabel* logo_ = nullptr;
+  QLabel* nameLabel_ = nullptr;
+  QLabel* versionLabel_ = nullptr;
+  QLabel* siteLabel_ = nullptr;
+  ClickLabel* link_ = nullptr;
+  QPushButton* okButton_ = nullptr;
 };
 
 }  // namespace zorvane

@@ -1,9 +1,14 @@
 #pragma once
-// The three states of the main window. Which controls each state enables is decided in one
-// place, Tform_rename::SetRunState.
+// The states of the main window. Which controls each state enables is decided in one place,
+// MainWindow::setRunState.
 
 namespace zorvane {
 
-enum class RunState { Idle, Searching, Renaming };
+enum class RunState {
+  Idle,
+  Searching,     // the search (and, later, other runs that read the disk for the list)
+  Renaming,      // the rename run (and taking one back)
+  SelectingAll,  // the "Selecionar Tudo" pass
+};
 
 }  // namespace zorvane

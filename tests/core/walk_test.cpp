@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "core/search_files.h"
+#include "core/file_search.h"
 
 namespace zorvane {
 namespace {
@@ -64,7 +64,7 @@ std::string Join(const Events& events) {
 class WalkTest : public ::testing::Test {
  protected:
   struct Walked {
-    Events events;  // "D folder" for OnBeginScanDir, "F path" for OnFindFile; root_ shown as R/
+    Events events;  // "D folder" for onFolderEntered, "F path" for onFileFound; root_ shown as R/
     std::vector<std::string> found;  // the full paths reported
     std::size_t progress = 0;
     bool completed = false;
@@ -108,29 +108,29 @@ class WalkTest : public ::testing::Test {
   }
 
   Walked Walk(const std::string& root, std::vector<std::string> masks = {"*.jpg"},
-              TDirOption option = TDirOption::doIncludeSubDirs, const Hooks& hooks = {}) {
+              Subfolders option = Subfolders::Include, const Hooks& hooks = {}) {
     Walked walked;
-    search_.RootDirectory = root;
-    search_.FileMasks = std::move(masks);
-    search_.DirOption = option;
-    search_.OnBeginScanDir = [&](const std::string& folder) {
+    search_.rootFolder = root;
+    search_.fileMasks = std::move(masks);
+    search_.subfolders = option;
+    search_.onFolderEntered = [&](const std::string& folder) {
       walked.events.push_back("D " + Shown(folder));
       if (hooks.onFolder) hooks.onFolder(folder);
     };
-    search_.OnFindFile = [&](const std::string& path) {
+    search_.onFileFound = [&](const std::string& path) {
       walked.events.push_back("F " + Shown(path));
       walked.found.push_back(path);
     };
-    search_.OnProgress = [&] {
+    search_.onProgress = [&] {
       ++walked.progress;
       if (hooks.onProgress) hooks.onProgress(walked.progress);
     };
-    walked.completed = search_.Search();
+    walked.completed = search_.run();
     return walked;
   }
 
   std::string root_;  // ends with '/'
-  TJvSearchFiles search_;
+  FileSearch search_;
 };
 
 TEST_F(WalkTest, FilesOfAFolderComeBeforeItsSubfolders) {
@@ -157,24 +157,24 @@ TEST_F(WalkTest, FoldersHoldingMatchesAreIdentifiedOnceBeforeTheirFiles) {
   Make({"a.jpg", "b.jpg", "none/x.txt", "sub/c.jpg", "sub/deeper/d.jpg"});
   ASSERT_EQ(symlink(root_.c_str(), (root_ + "sub/link").c_str()), 0);
   Events events;
-  search_.OnFindFolder = [&](const std::string& folder, const FolderIdentity& id) {
+  search_.onFolderFound = [&](const std::string& folder, const FolderIdentity& id) {
     struct stat st;
     ASSERT_EQ(stat(folder.c_str(), &st), 0) << folder;
     EXPECT_EQ(id, (FolderIdentity{st.st_dev, st.st_ino})) << folder;
     events.push_back("I " + Shown(folder));
   };
-  search_.OnFindFile = [&](const std::string& path) { events.push_back("F " + Shown(path)); };
-  search_.RootDirectory = root_;
-  search_.FileMasks = {"*.jpg"};
-  search_.DirOption = TDirOption::doIncludeSubDirs;
-  ASSERT_TRUE(search_.Search());
+  search_.onFileFound = [&](const std::string& path) { events.push_back("F " + Shown(path)); };
+  search_.rootFolder = root_;
+  search_.fileMasks = {"*.jpg"};
+  search_.subfolders = Subfolders::Include;
+  ASSERT_TRUE(search_.run());
   EXPECT_EQ(events, (Events{"I R/", "F R/a.jpg", "F R/b.jpg", "I R/sub/", "F R/sub/c.jpg",
                             "I R/sub/deeper/", "F R/sub/deeper/d.jpg"}));
 }
 
 TEST_F(WalkTest, ExcludedSubfoldersScanOnlyTheRoot) {
   Make({"a.jpg", "sub/b.jpg", "sub/deeper/c.jpg"});
-  const Walked walked = Walk(root_, {"*.jpg"}, TDirOption::doExcludeSubDirs);
+  const Walked walked = Walk(root_, {"*.jpg"}, Subfolders::Exclude);
   EXPECT_TRUE(walked.completed);
   EXPECT_EQ(walked.events, (Events{"D R/", "F R/a.jpg"}));
 }
@@ -189,9 +189,9 @@ TEST_F(WalkTest, RootWithOrWithoutTrailingSlash) {
 
   // The file system's root keeps its single '/' (stopped at once: no need to walk it all).
   Hooks hooks;
-  hooks.onProgress = [&](std::size_t) { search_.Abort(); };
-  EXPECT_EQ(Walk("/", {"*.jpg"}, TDirOption::doIncludeSubDirs, hooks).events, (Events{"D /"}));
-  EXPECT_EQ(Walk("//", {"*.jpg"}, TDirOption::doIncludeSubDirs, hooks).events, (Events{"D /"}));
+  hooks.onProgress = [&](std::size_t) { search_.abort(); };
+  EXPECT_EQ(Walk("/", {"*.jpg"}, Subfolders::Include, hooks).events, (Events{"D /"}));
+  EXPECT_EQ(Walk("//", {"*.jpg"}, Subfolders::Include, hooks).events, (Events{"D /"}));
 }
 
 TEST_F(WalkTest, RootThatIsNoFolderEndsTheWalkAtOnce) {
@@ -232,9 +232,9 @@ TEST_F(WalkTest, ProgressForEveryEntryIncludingDotAndDotDot) {
   std::size_t nested = 0;
   Hooks hooks;
   hooks.onFolder = [&](const std::string&) {
-    if (!search_.Search()) ++nested;  // refused while running
+    if (!search_.run()) ++nested;  // refused while running
   };
-  const Walked walked = Walk(root_, {"*.jpg"}, TDirOption::doIncludeSubDirs, hooks);
+  const Walked walked = Walk(root_, {"*.jpg"}, Subfolders::Include, hooks);
   EXPECT_EQ(walked.progress, (4 + 2) + (0 + 2) + (1 + 2));  // root, empty, sub
   EXPECT_EQ(nested, 3u);
   EXPECT_TRUE(walked.completed);
@@ -242,15 +242,15 @@ TEST_F(WalkTest, ProgressForEveryEntryIncludingDotAndDotDot) {
 
 TEST_F(WalkTest, AbortInProgressEndsBeforeTheEntryIsExamined) {
   Make({"a.jpg", "b.jpg", "c.jpg", "sub/d.jpg"});
-  search_.Abort();  // no walk running: no effect on the next one
+  search_.abort();  // no walk running: no effect on the next one
   EXPECT_EQ(Walk(root_).found.size(), 4u);
 
   // Events 1 and 2 are "." and "..", 3 is a.jpg, 4 is b.jpg.
   Hooks hooks;
   hooks.onProgress = [&](std::size_t n) {
-    if (n == 4) search_.Abort();
+    if (n == 4) search_.abort();
   };
-  const Walked walked = Walk(root_, {"*.jpg"}, TDirOption::doIncludeSubDirs, hooks);
+  const Walked walked = Walk(root_, {"*.jpg"}, Subfolders::Include, hooks);
   EXPECT_FALSE(walked.completed);
   EXPECT_EQ(walked.progress, 4u);
   EXPECT_EQ(walked.events, (Events{"D R/", "F R/a.jpg"}));
@@ -273,7 +273,7 @@ TEST_F(WalkTest, SubfolderRemovedDuringTheWalkCountsAsEmpty) {
       ASSERT_EQ(std::system(("rm -rf '" + root_ + "b'").c_str()), 0);
     }
   };
-  const Walked walked = Walk(root_, {"*.jpg"}, TDirOption::doIncludeSubDirs, hooks);
+  const Walked walked = Walk(root_, {"*.jpg"}, Subfolders::Include, hooks);
   EXPECT_TRUE(walked.completed);
   EXPECT_EQ(walked.events,
             (Events{"D R/", "D R/a/", "F R/a/1.jpg", "D R/b/", "D R/c/", "F R/c/3.jpg"}));

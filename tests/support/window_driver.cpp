@@ -48,7 +48,7 @@ struct Request {
   QString check = "all";
 };
 
-int Drive(Tform_rename& window, const Request& request) {
+int Drive(MainWindow& window, const Request& request) {
   auto child = [&](const char* name) {
     return window.findChild<QWidget*>(QString::fromLatin1(name));
   };
@@ -117,13 +117,13 @@ int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   int qtArgc = 1;
   QApplication app(qtArgc, argv);
-  Tform_rename::ConfigureApplication(app);
+  MainWindow::configureApplication(app);
 
   PrintingMessages messages;
   ScriptedFolderPicker folders;
   RecordingUrlOpener urls;
   CountingIconLookup icons;
-  Tform_rename window(Services{&messages, &folders, &urls, &icons});
+  MainWindow window(Services{&messages, &folders, &urls, &icons});
   window.setEventInterval(0, 0);
   window.show();
 

@@ -50,7 +50,7 @@ void MainWindowTest::controlsHaveTheirPlacesAndTexts_data() {
   row("LOGO", "SCROOL_area", "QLabel", {-1, -5, 358, 178}, {});
   row("bt_sobre", "SCROOL_area", "zorvane::ClickLabel", {305, 149, 34, 13}, "Sobre?");
   row("g01", "form_rename", "QGroupBox", {11, 192, 352, 120}, "Configurações");
-  row("bt_abrir", "g01", "zorvane::TJvSpeedButton", {321, 36, 23, 22}, {});
+  row("bt_abrir", "g01", "zorvane::SpeedButton", {321, 36, 23, 22}, {});
   row("ext_image", "g01", "QLabel", {9, 86, 16, 16}, {});
   row("diretorio", "g01", "QLineEdit", {8, 36, 308, 21}, {});
   row("diretorio_label", "g01", "QLabel", {8, 20, -1, -1}, "Diretório Buscar");
@@ -61,11 +61,11 @@ void MainWindowTest::controlsHaveTheirPlacesAndTexts_data() {
   row("check_subdir", "g01", "QCheckBox", {216, 86, 129, 17}, "Incluir SubDiretórios");
   row("g02", "form_rename", "QGroupBox", {11, 315, 352, 74}, "Busca de Arquivos");
   row("msg", "g02", "QLabel", {8, 18, 337, 13}, "Clique aqui para iniciar o processo de busca");
-  row("br_iniciar", "g02", "zorvane::TJvSpeedButton", {91, 37, 78, 29}, "&Buscar");
-  row("bt_parar", "g02", "zorvane::TJvSpeedButton", {176, 37, 78, 29}, "&Parar!");
+  row("br_iniciar", "g02", "zorvane::SpeedButton", {91, 37, 78, 29}, "&Buscar");
+  row("bt_parar", "g02", "zorvane::SpeedButton", {176, 37, 78, 29}, "&Parar!");
   row("Progresso", "form_rename", "QProgressBar", {12, 394, 351, 13}, {});
   row("g03", "form_rename", "QGroupBox", {373, 8, 298, 399}, "Selecione os arquivos");
-  row("bt_renomear", "g03", "zorvane::TJvSpeedButton", {211, 360, 78, 29}, "&Iniciar");
+  row("bt_renomear", "g03", "zorvane::SpeedButton", {211, 360, 78, 29}, "&Iniciar");
   row("lista_arquivos", "g03", "zorvane::CheckListBox", {10, 20, 277, 333}, {});
   row("sel_tudo", "g03", "QCheckBox", {10, 368, 151, 17}, "Selecionar Tudo");
   row("barra_estado", "form_rename", "QStatusBar", {0, 415, 681, 19}, {});
@@ -102,7 +102,7 @@ void MainWindowTest::controlsHaveTheirPlacesAndTexts() {
 }
 
 void MainWindowTest::windowIsSizedTitledAndNotMaximisable() {
-  Tform_rename& w = f->window();
+  MainWindow& w = f->window();
   QCOMPARE(w.objectName(), QString("form_rename"));
   QCOMPARE(w.size(), QSize(681, 434));
   QCOMPARE(w.windowTitle(), QString("Zorvane 2.1"));

@@ -118,7 +118,7 @@ std::string RunCase(std::uint64_t key, Tally& tally) {
   tally.entries += c.files;
 
   WindowFixture f;
-  Tform_rename& window = f.window();
+  MainWindow& window = f.window();
   f.fill(QString::fromStdString(root), QString::fromStdString(c.extension), {}, c.subfolders);
   TypeText(f.child("prefixo"), QString::fromStdString(c.prefix));  // not all of it is ASCII
   WaitIdle();

@@ -1,7 +1,7 @@
 // The file list: counting the user's checks, "Selecionar Tudo" and the hint.
 #include <QTest>
 
-#include "platform/jv_progress_dialog.h"
+#include "ui/widgets/progress_window.h"
 #include "support/window_fixture.h"
 
 using namespace zorvane;
@@ -81,13 +81,13 @@ void SelectionTest::selectAllStaysCheckedWhenEntriesAreUnchecked() {
 
 void SelectionTest::selectAllMovesTheBarAndEndsEnabled() {
   searchFiles(8);
-  auto* progress = f->window().findChild<TJvProgressDialog*>("progress_bar");
+  auto* progress = f->window().findChild<ProgressWindow*>("progress_bar");
   QList<int> positions;
   bool shownDuringPass = false;
   Qt::WindowFlags flags;
-  connect(progress, &TJvProgressDialog::positionChanged, this, [&](int p) {
+  connect(progress, &ProgressWindow::positionChanged, this, [&](int p) {
     positions << p;
-    const QWidget* window = progress->Window();
+    const QWidget* window = progress->window();
     shownDuringPass = shownDuringPass || (window != nullptr && window->isVisible());
     if (window != nullptr) flags = window->windowFlags();
     QVERIFY(!f->child("sel_tudo")->isEnabled());
@@ -99,19 +99,19 @@ void SelectionTest::selectAllMovesTheBarAndEndsEnabled() {
   QVERIFY(flags & Qt::Tool);
   QVERIFY(flags & Qt::FramelessWindowHint);
   // Closed by the pass and released: no such window is left behind.
-  QCOMPARE(progress->Window(), nullptr);
+  QCOMPARE(progress->window(), nullptr);
   QCOMPARE(f->window().findChild<QWidget*>("progress_window"), nullptr);
   QVERIFY(f->child("sel_tudo")->isEnabled());
 }
 
 void SelectionTest::selectAllWithOneEntryOnlyShowsZero() {
   searchFiles(1);
-  auto* progress = f->window().findChild<TJvProgressDialog*>("progress_bar");
+  auto* progress = f->window().findChild<ProgressWindow*>("progress_bar");
   QList<int> positions;
-  connect(progress, &TJvProgressDialog::positionChanged, this, [&](int p) { positions << p; });
+  connect(progress, &ProgressWindow::positionChanged, this, [&](int p) { positions << p; });
   QTest::mouseClick(f->child<QCheckBox>("sel_tudo"), Qt::LeftButton);
   QVERIFY(positions.isEmpty());
-  QCOMPARE(progress->Position(), 0);
+  QCOMPARE(progress->position(), 0);
   QCOMPARE(f->window().checkedCount(), 1);
 }
 

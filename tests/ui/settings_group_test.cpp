@@ -1,7 +1,7 @@
 // The settings group's two services: choosing the folder, and the icon of the typed extension.
 #include <QTest>
 
-#include "platform/browse_for_folder_dialog.h"
+#include "platform/folder_dialog.h"
 #include "support/window_fixture.h"
 
 using namespace zorvane;

@@ -9,7 +9,7 @@
 #include <functional>
 #include <memory>
 
-#include "platform/click_label.h"
+#include "ui/widgets/click_label.h"
 #include "support/doubles.h"
 #include "support/window_steps.h"
 #include "ui/frm_sobre.h"
@@ -74,7 +74,7 @@ class SobreTest : public QObject {
     QFETCH(QString, kind);
     QFETCH(QRect, place);
     QFETCH(QString, text);
-    Tform_sobre box(mainWindow.get(), TestServices(*doubles));
+    AboutBox box(mainWindow.get(), TestServices(*doubles));
     box.show();
     QVERIFY(QTest::qWaitForWindowExposed(&box));
 
@@ -107,7 +107,7 @@ class SobreTest : public QObject {
   }
 
   void windowAndControlSettings() {
-    Tform_sobre box(mainWindow.get(), TestServices(*doubles));
+    AboutBox box(mainWindow.get(), TestServices(*doubles));
     box.show();
     QVERIFY(QTest::qWaitForWindowExposed(&box));
 
@@ -146,7 +146,7 @@ class SobreTest : public QObject {
   }
 
   void enterClosesTheBoxWithOk() {
-    Tform_sobre box(mainWindow.get(), TestServices(*doubles));
+    AboutBox box(mainWindow.get(), TestServices(*doubles));
     box.show();
     QVERIFY(QTest::qWaitForWindowExposed(&box));
     QTest::keyClick(&box, Qt::Key_Return);
@@ -157,7 +157,7 @@ class SobreTest : public QObject {
   // The address goes to the opener exactly as shown, once per click; whether it could be opened
   // or not, the box stays open and says nothing.
   void linkOpensTheMakersAddress() {
-    Tform_sobre box(mainWindow.get(), TestServices(*doubles));
+    AboutBox box(mainWindow.get(), TestServices(*doubles));
     box.show();
     QVERIFY(QTest::qWaitForWindowExposed(&box));
     auto* link = box.findChild<QLabel*>("link");
@@ -188,12 +188,12 @@ class SobreTest : public QObject {
         QVERIFY(modal->isModal());
         QTest::keyClick(modal, Qt::Key_Return);
       });
-      Tform_sobre::ShowAbout(mainWindow.get(), TestServices(*doubles));
+      AboutBox::showAbout(mainWindow.get(), TestServices(*doubles));
       QCOMPARE(shown.size(), time + 1);
       QVERIFY(wasFresh);
       QVERIFY(shown.last().isNull());  // destroyed once closed
     }
-    QVERIFY(mainWindow->findChildren<Tform_sobre*>().isEmpty());
+    QVERIFY(mainWindow->findChildren<AboutBox*>().isEmpty());
   }
 
  private:

@@ -21,7 +21,7 @@ class WindowFixture {
   WindowFixture();
   ~WindowFixture();
 
-  Tform_rename& window() { return *window_; }
+  MainWindow& window() { return *window_; }
   template <typename T = QWidget>
   T* child(const char* name) {
     return window_->findChild<T*>(QString::fromLatin1(name));
@@ -62,7 +62,7 @@ class WindowFixture {
    private:
     WindowFixture& f_;
   } forward_{*this};
-  std::unique_ptr<Tform_rename> window_;
+  std::unique_ptr<MainWindow> window_;
 };
 
 }  // namespace zorvane::test

@@ -45,7 +45,7 @@ void TypeText(QWidget* edit, const QString& text) {
   }
 }
 
-std::vector<bool> CheckedRows(Tform_rename& window) {
+std::vector<bool> CheckedRows(MainWindow& window) {
   const QAbstractItemModel* model =
       window.findChild<QListView*>(QStringLiteral("lista_arquivos"))->model();
   std::vector<bool> rows;
@@ -55,7 +55,7 @@ std::vector<bool> CheckedRows(Tform_rename& window) {
   return rows;
 }
 
-AfterRenaming::AfterRenaming(Tform_rename& window, int paints, std::function<void()> action)
+AfterRenaming::AfterRenaming(MainWindow& window, int paints, std::function<void()> action)
     : msg_(window.findChild<QLabel*>(QStringLiteral("msg"))),
       action_(std::move(action)),
       wanted_(paints) {
@@ -70,7 +70,7 @@ bool AfterRenaming::eventFilter(QObject* watched, QEvent* event) {
   return false;
 }
 
-std::unique_ptr<AfterRenaming> StopAfterRenaming(Tform_rename& window, int paints) {
+std::unique_ptr<AfterRenaming> StopAfterRenaming(MainWindow& window, int paints) {
   auto* stop = window.findChild<QAbstractButton*>(QStringLiteral("bt_parar"));
   return std::make_unique<AfterRenaming>(window, paints, [stop] { stop->click(); });
 }

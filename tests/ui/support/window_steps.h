@@ -10,7 +10,7 @@
 class QLabel;
 
 namespace zorvane {
-class Tform_rename;
+class MainWindow;
 }
 
 namespace zorvane::test {
@@ -29,14 +29,14 @@ void OnNextModal(std::function<void(QWidget*)> handle);
 void TypeText(QWidget* edit, const QString& text);
 
 /// The check state of every row of the window's file list, as the list shows it.
-std::vector<bool> CheckedRows(Tform_rename& window);
+std::vector<bool> CheckedRows(MainWindow& window);
 
 /// Runs `action` (queued, so that it lands at the run's next hand-over of events, as a user's
 /// click would) once the status line has been painted with "Renomeando ..." for the
 /// `paints`-th time.
 class AfterRenaming : public QObject {
  public:
-  AfterRenaming(Tform_rename& window, int paints, std::function<void()> action);
+  AfterRenaming(MainWindow& window, int paints, std::function<void()> action);
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -49,6 +49,6 @@ class AfterRenaming : public QObject {
 };
 
 /// Presses "&Parar!" after the `paints`-th file, the way AfterRenaming says.
-std::unique_ptr<AfterRenaming> StopAfterRenaming(Tform_rename& window, int paints);
+std::unique_ptr<AfterRenaming> StopAfterRenaming(MainWindow& window, int paints);
 
 }  // namespace zorvane::test

@@ -12,12 +12,12 @@ namespace zorvane {
 // Fixed settings: rename only, one file at a time, never ask, never show progress or errors
 // (this component has no user interface at all; the caller decides what the user sees).
 // The desktop undo record has no counterpart on Linux: nothing is recorded here.
-class TJvSHFileOperation {
+class NoReplaceRename {
  public:
-  TJvSHFileOperation() = default;
-  TJvSHFileOperation(const TJvSHFileOperation&) = delete;
-  TJvSHFileOperation& operator=(const TJvSHFileOperation&) = delete;
-  ~TJvSHFileOperation();
+  NoReplaceRename() = default;
+  NoReplaceRename(const NoReplaceRename&) = delete;
+  NoReplaceRename& operator=(const NoReplaceRename&) = delete;
+  ~NoReplaceRename();
 
   /// Renames `source` to `target`, both full paths in the same folder.
   /// Returns 0 when the file now has the target name, otherwise an errno value or a code of
@@ -29,26 +29,25 @@ class TJvSHFileOperation {
   /// (anything but a folder) is there. The folder parts (up to and including the last '/') must
   /// be equal byte for byte; EINVAL when either name part is empty, "." or "..", or a path holds
   /// a NUL byte. On success `renamed`, when given, is the identity of the file now at `target`.
-  int Execute(const std::string& source, const std::string& target,
-              FileIdentity* renamed = nullptr);
+  int rename(const std::string& source, const std::string& target, FileIdentity* renamed = nullptr);
 
   /// What `path` holds, not following a symbolic link: 0, or an errno value or a code of
   /// core/rename_errors.h.
-  int Identify(const std::string& path, FileIdentity& identity);
+  int identify(const std::string& path, FileIdentity& identity);
 
   /// From now on a file whose folder part is `folder` is renamed only while that path still
   /// leads to the folder `identity` (the one the search walked); others are refused with
   /// kFolderChangedSinceSearch.
-  void ExpectFolder(std::string folder, FolderIdentity identity);
+  void expectFolder(std::string folder, FolderIdentity identity);
   /// Forgets every folder given to ExpectFolder: any folder is taken as it is found.
-  void ForgetExpectedFolders();
+  void forgetExpectedFolders();
 
  private:
   /// Puts a handle on `folder` (cached) into `fd`; returns 0 or the error.
-  int OpenFolder(std::string_view folder, int& fd);
+  int openFolder(std::string_view folder, int& fd);
   /// Splits and checks `path`, and opens its folder: returns 0 or the error.
-  int Locate(const std::string& path, int& dirFd, const char*& name);
-  void CloseFolder();
+  int locate(const std::string& path, int& dirFd, const char*& name);
+  void closeFolder();
 
   int folderFd_ = -1;       // the source's folder, kept open across files of one folder
   std::string folderPath_;  // the folder folderFd_ refers to

@@ -24,15 +24,15 @@ class FolderHandle {
   FolderHandle& operator=(FolderHandle&& other) noexcept;
   FolderHandle(const FolderHandle&) = delete;
   FolderHandle& operator=(const FolderHandle&) = delete;
-  ~FolderHandle() { Close(); }
+  ~FolderHandle() { close(); }
 
   /// Opens the folder at `path`, following symbolic links. Returns 0 or the errno.
-  int Open(const std::string& path);
+  int open(const std::string& path);
   /// Opens the subfolder `name` of `parent` without following a symbolic link (ELOOP when
   /// `name` is one). Returns 0 or the errno.
-  int OpenChild(const FolderHandle& parent, const char* name);
-  void Close();
-  bool IsOpen() const { return fd_ >= 0; }
+  int openChild(const FolderHandle& parent, const char* name);
+  void close();
+  bool isOpen() const { return fd_ >= 0; }
   int fd() const { return fd_; }
 
  private:
@@ -41,21 +41,21 @@ class FolderHandle {
 
 /// Type of the entry `name` of `folder`, not following a symbolic link; Unknown when the
 /// entry cannot be examined (it vanished, for one).
-EntryType TypeOf(const FolderHandle& folder, const char* name);
+EntryType entryTypeOf(const FolderHandle& folder, const char* name);
 
 /// All entries of one folder except "." and "..", in the order the system lists them.
 class FolderListing {
  public:
   /// Replaces the contents with the entries of `folder`. Returns 0, or the errno of a listing
   /// that could not be started or that failed part way (then the contents are partial).
-  int Read(const FolderHandle& folder);
+  int read(const FolderHandle& folder);
 
   std::size_t size() const { return entries_.size(); }
   /// The name of entry `i`; its data() is followed by a NUL byte.
-  std::string_view Name(std::size_t i) const {
+  std::string_view name(std::size_t i) const {
     return {names_.data() + entries_[i].offset, entries_[i].length};
   }
-  EntryType Type(std::size_t i) const { return entries_[i].type; }
+  EntryType type(std::size_t i) const { return entries_[i].type; }
 
  private:
   struct Entry {

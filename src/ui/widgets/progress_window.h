@@ -12,21 +12,21 @@ class QWidget;
 
 namespace zorvane {
 
-class TJvProgressDialog : public QObject {
+class ProgressWindow : public QObject {
   Q_OBJECT
  public:
-  TJvProgressDialog(QWidget* owner, const QString& text);
-  ~TJvProgressDialog() override;
+  ProgressWindow(QWidget* owner, const QString& text);
+  ~ProgressWindow() override;
 
   /// Creates the window, centred on the desktop with the bar at 0, and paints it at once.
-  void Show();
+  void show();
   /// Moves the bar to `position` (0 to 100) and paints it at once when it changed.
-  void SetPosition(int position);
-  int Position() const { return position_; }
+  void setPosition(int position);
+  int position() const { return position_; }
   /// Closes the window and releases it.
-  void Close();
+  void close();
   /// The window while shown, else null.
-  QWidget* Window() const { return window_; }
+  QWidget* window() const { return window_; }
 
  signals:
   void positionChanged(int position);

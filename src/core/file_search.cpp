@@ -1,4 +1,4 @@
-#include "core/search_files.h"
+#include "core/file_search.h"
 
 #include <sys/stat.h>
 
@@ -7,9 +7,9 @@
 #include <cstdint>
 #include <cstring>
 
+#include "core/dir_listing.h"
 #include "core/file_mask.h"
 #include "core/natural_order.h"
-#include "platform/posix/dir_listing.h"
 
 namespace zorvane {
 namespace {
@@ -46,9 +46,9 @@ std::string NormalisedRoot(std::string root) {
 
 class Walker {
  public:
-  Walker(TJvSearchFiles& owner, const bool& aborted) : owner_(owner), aborted_(aborted) {
-    for (const std::string& mask : owner.FileMasks) masks_.emplace_back(mask);
-    includeSubfolders_ = owner.DirOption == TDirOption::doIncludeSubDirs;
+  Walker(FileSearch& owner, const bool& aborted) : owner_(owner), aborted_(aborted) {
+    for (const std::string& mask : owner.fileMasks) masks_.emplace_back(mask);
+    includeSubfolders_ = owner.subfolders == Subfolders::Include;
   }
 
   bool Run();
@@ -71,10 +71,10 @@ class Walker {
   enum class Next { Go, End };
 
   void BeginScanDir() {
-    if (owner_.OnBeginScanDir) owner_.OnBeginScanDir(path_);
+    if (owner_.onFolderEntered) owner_.onFolderEntered(path_);
   }
   Next Progress() {
-    if (owner_.OnProgress) owner_.OnProgress();
+    if (owner_.onProgress) owner_.onProgress();
     return aborted_ ? Next::End : Next::Go;
   }
   bool Matches(std::string_view name) const {
@@ -91,7 +91,7 @@ class Walker {
   int OpenTop(const FolderHandle*& folder);
   void CloseFarFolders();
 
-  TJvSearchFiles& owner_;
+  FileSearch& owner_;
   const bool& aborted_;
   std::vector<FileMask> masks_;
   bool includeSubfolders_ = false;
@@ -105,10 +105,10 @@ class Walker {
 };
 
 bool Walker::Run() {
-  path_ = NormalisedRoot(owner_.RootDirectory);
+  path_ = NormalisedRoot(owner_.rootFolder);
   BeginScanDir();
   levels_.emplace_back();
-  if (const int error = levels_[0].folder.Open(path_); error != 0) {
+  if (const int error = levels_[0].folder.open(path_); error != 0) {
     // A root that is there but may not be read is an empty folder; one that is missing, is not
     // a folder or cannot be named ends the walk. Either way nothing is found.
     return error == EACCES || error == EPERM;
@@ -134,7 +134,7 @@ bool Walker::Run() {
     const FolderHandle* parent = nullptr;
     Level child;
     int error = OpenTop(parent);
-    if (error == 0) error = child.folder.OpenChild(*parent, name);
+    if (error == 0) error = child.folder.openChild(*parent, name);
     if (error != 0) {
       if (CountsAsEmpty(error)) continue;
       return false;
@@ -148,7 +148,7 @@ bool Walker::Run() {
 }
 
 Walker::Next Walker::Scan(Level& level) {
-  if (const int error = listing_.Read(level.folder); error != 0) {
+  if (const int error = listing_.read(level.folder); error != 0) {
     // A folder removed after it was opened lists as empty here, but some file systems answer
     // ENOENT: it vanished, like one that could not be opened. Any other failure, even part
     // way through the listing, ends the walk.
@@ -161,10 +161,10 @@ Walker::Next Walker::Scan(Level& level) {
   bool folderReported = false;
   for (const SortItem& item : order_) {
     if (Progress() == Next::End) return Next::End;
-    const std::string_view name = listing_.Name(item.entry);
-    EntryType type = listing_.Type(item.entry);
+    const std::string_view name = listing_.name(item.entry);
+    EntryType type = listing_.type(item.entry);
     if (type == EntryType::Unknown) {
-      type = TypeOf(level.folder, name.data());
+      type = entryTypeOf(level.folder, name.data());
       // An entry that cannot be examined (it vanished meanwhile) is taken for a file: the
       // listing said it was there, and a file is what the user may be looking for.
       if (type == EntryType::Unknown) type = EntryType::File;
@@ -181,7 +181,7 @@ Walker::Next Walker::Scan(Level& level) {
       }
       // path_ names the folder being scanned; the found path is it and the name, for a moment.
       path_ += name;
-      if (owner_.OnFindFile) owner_.OnFindFile(path_);
+      if (owner_.onFileFound) owner_.onFileFound(path_);
       path_.resize(level.pathLength);
     }
   }
@@ -189,13 +189,13 @@ Walker::Next Walker::Scan(Level& level) {
 }
 
 void Walker::ReportFolder(const Level& level) {
-  if (!owner_.OnFindFolder) return;
+  if (!owner_.onFolderFound) return;
   // Asked once per folder that holds a match, so that a rename run can tell later whether the
   // path still leads to this folder.
   struct stat st;
   FolderIdentity identity;
   if (fstat(level.folder.fd(), &st) == 0) identity = {st.st_dev, st.st_ino};
-  owner_.OnFindFolder(path_, identity);
+  owner_.onFolderFound(path_, identity);
 }
 
 void Walker::SortListing() {
@@ -205,7 +205,7 @@ void Walker::SortListing() {
   order_.reserve(listing_.size());
   std::size_t used = 0;
   for (std::size_t i = 0; i < listing_.size(); ++i) {
-    const std::string_view name = listing_.Name(i);
+    const std::string_view name = listing_.name(i);
     // Room for the longest key the name can give, and for the whole words read past its end.
     const std::size_t room = used + MaxNaturalKeySize(name.size()) + 16;
     if (keys_.size() < room) keys_.resize(std::max(room, 2 * keys_.size()));
@@ -229,7 +229,7 @@ bool Walker::TailLess(const SortItem& a, const SortItem& b) const {
   const int order =
       keys.substr(a.keyOffset, a.keyLength).compare(keys.substr(b.keyOffset, b.keyLength));
   if (order != 0) return order < 0;
-  return listing_.Name(a.entry) < listing_.Name(b.entry);
+  return listing_.name(a.entry) < listing_.name(b.entry);
 }
 
 // Makes sure the current top folder is open. Once it was closed to save descriptors, so were all
@@ -237,19 +237,19 @@ bool Walker::TailLess(const SortItem& a, const SortItem& b) const {
 // the last kMaxOpenFolders of them open for the way further up.
 int Walker::OpenTop(const FolderHandle*& folder) {
   const std::size_t top = levels_.size() - 1;
-  if (!levels_[top].folder.IsOpen()) {
+  if (!levels_[top].folder.isOpen()) {
     firstOpen_ = 1;
     std::string name;
     for (std::size_t k = 1; k <= top; ++k) {
       const std::size_t begin = levels_[k - 1].pathLength;
       name.assign(path_, begin, levels_[k].pathLength - 1 - begin);
-      if (const int error = levels_[k].folder.OpenChild(levels_[k - 1].folder, name.c_str());
+      if (const int error = levels_[k].folder.openChild(levels_[k - 1].folder, name.c_str());
           error != 0) {
-        for (std::size_t open = firstOpen_; open < k; ++open) levels_[open].folder.Close();
+        for (std::size_t open = firstOpen_; open < k; ++open) levels_[open].folder.close();
         firstOpen_ = levels_.size();
         return error;
       }
-      while (k + 1 - firstOpen_ > kMaxOpenFolders) levels_[firstOpen_++].folder.Close();
+      while (k + 1 - firstOpen_ > kMaxOpenFolders) levels_[firstOpen_++].folder.close();
     }
   }
   folder = &levels_[top].folder;
@@ -257,12 +257,12 @@ int Walker::OpenTop(const FolderHandle*& folder) {
 }
 
 void Walker::CloseFarFolders() {
-  while (levels_.size() - firstOpen_ > kMaxOpenFolders) levels_[firstOpen_++].folder.Close();
+  while (levels_.size() - firstOpen_ > kMaxOpenFolders) levels_[firstOpen_++].folder.close();
 }
 
 }  // namespace
 
-bool TJvSearchFiles::Search() {
+bool FileSearch::run() {
   if (searching_) return false;
   searching_ = true;
   aborted_ = false;
@@ -274,7 +274,7 @@ bool TJvSearchFiles::Search() {
   return walker.Run();
 }
 
-void TJvSearchFiles::Abort() {
+void FileSearch::abort() {
   if (searching_) aborted_ = true;
 }
 

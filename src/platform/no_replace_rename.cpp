@@ -1,4 +1,4 @@
-#include "platform/posix/shell_rename.h"
+#include "platform/no_replace_rename.h"
 
 #include <fcntl.h>
 #include <stdio.h>  // renameat2, RENAME_NOREPLACE (glibc 2.28 and later)
@@ -186,25 +186,25 @@ int RenameWithoutFlag(int dirFd, const char* from, const char* to, FileIdentity&
 
 }  // namespace
 
-TJvSHFileOperation::~TJvSHFileOperation() { CloseFolder(); }
+NoReplaceRename::~NoReplaceRename() { closeFolder(); }
 
-void TJvSHFileOperation::CloseFolder() {
+void NoReplaceRename::closeFolder() {
   if (folderFd_ != -1) close(folderFd_);
   folderFd_ = -1;
   folderPath_.clear();
 }
 
-void TJvSHFileOperation::ExpectFolder(std::string folder, FolderIdentity identity) {
+void NoReplaceRename::expectFolder(std::string folder, FolderIdentity identity) {
   expectedFolders_.insert_or_assign(std::move(folder), identity);
-  CloseFolder();
+  closeFolder();
 }
 
-void TJvSHFileOperation::ForgetExpectedFolders() {
+void NoReplaceRename::forgetExpectedFolders() {
   expectedFolders_.clear();
-  CloseFolder();
+  closeFolder();
 }
 
-int TJvSHFileOperation::OpenFolder(std::string_view folder, int& result) {
+int NoReplaceRename::openFolder(std::string_view folder, int& result) {
   const auto now = std::chrono::steady_clock::now();
   const bool fresh = now - lastUse_ < kFolderReuseWindow;
   lastUse_ = now;
@@ -212,7 +212,7 @@ int TJvSHFileOperation::OpenFolder(std::string_view folder, int& result) {
     result = folderFd_;
     return 0;
   }
-  CloseFolder();
+  closeFolder();
   std::string path(folder);
   int fd = open(path.c_str(), kFolderFlags);
   if (fd == -1 && errno == ENAMETOOLONG) fd = OpenFolderStepwise(path);
@@ -232,7 +232,7 @@ int TJvSHFileOperation::OpenFolder(std::string_view folder, int& result) {
   return 0;
 }
 
-int TJvSHFileOperation::Locate(const std::string& path, int& dirFd, const char*& name) {
+int NoReplaceRename::locate(const std::string& path, int& dirFd, const char*& name) {
   const size_t nameBegin = path.rfind('/') + 1;  // npos + 1 is 0: a bare name
   const std::string_view folder = std::string_view(path).substr(0, nameBegin);
   if (!IsValidName(std::string_view(path).substr(nameBegin)) ||
@@ -241,19 +241,19 @@ int TJvSHFileOperation::Locate(const std::string& path, int& dirFd, const char*&
   }
   name = path.c_str() + nameBegin;
   dirFd = AT_FDCWD;  // a bare name lives in the current folder, which is not ours to cache
-  return folder.empty() ? 0 : OpenFolder(folder, dirFd);
+  return folder.empty() ? 0 : openFolder(folder, dirFd);
 }
 
-int TJvSHFileOperation::Identify(const std::string& path, FileIdentity& identity) {
+int NoReplaceRename::identify(const std::string& path, FileIdentity& identity) {
   int dirFd;
   const char* name;
-  if (const int error = Locate(path, dirFd, name); error != 0) return error;
+  if (const int error = locate(path, dirFd, name); error != 0) return error;
   bool folder;
   return StatName(dirFd, name, identity, folder);
 }
 
-int TJvSHFileOperation::Execute(const std::string& source, const std::string& target,
-                                FileIdentity* renamed) {
+int NoReplaceRename::rename(const std::string& source, const std::string& target,
+                            FileIdentity* renamed) {
   const size_t nameBegin = source.rfind('/') + 1;
   if (!std::string_view(target).starts_with(std::string_view(source).substr(0, nameBegin)) ||
       target.find('/', nameBegin) != std::string::npos) {
@@ -262,7 +262,7 @@ int TJvSHFileOperation::Execute(const std::string& source, const std::string& ta
   if (!IsValidName(std::string_view(target).substr(nameBegin))) return EINVAL;
   int dirFd;
   const char* from;
-  if (const int error = Locate(source, dirFd, from); error != 0) return error;
+  if (const int error = locate(source, dirFd, from); error != 0) return error;
   const char* to = target.c_str() + nameBegin;
 
   FileIdentity identity;

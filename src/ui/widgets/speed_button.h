@@ -5,10 +5,10 @@
 
 namespace zorvane {
 
-class TJvSpeedButton : public QToolButton {
+class SpeedButton : public QToolButton {
   Q_OBJECT
  public:
-  explicit TJvSpeedButton(QWidget* parent) : QToolButton(parent) {
+  explicit SpeedButton(QWidget* parent) : QToolButton(parent) {
     setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     setIconSize(QSize(16, 16));
     setCursor(Qt::PointingHandCursor);

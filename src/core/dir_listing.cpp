@@ -1,4 +1,4 @@
-#include "platform/posix/dir_listing.h"
+#include "core/dir_listing.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -39,31 +39,31 @@ constexpr int kFolderFlags = O_RDONLY | O_DIRECTORY | O_CLOEXEC;
 
 FolderHandle& FolderHandle::operator=(FolderHandle&& other) noexcept {
   if (this != &other) {
-    Close();
+    close();
     fd_ = other.fd_;
     other.fd_ = -1;
   }
   return *this;
 }
 
-int FolderHandle::Open(const std::string& path) {
-  Close();
+int FolderHandle::open(const std::string& path) {
+  close();
   fd_ = ::open(path.c_str(), kFolderFlags);
   return fd_ < 0 ? errno : 0;
 }
 
-int FolderHandle::OpenChild(const FolderHandle& parent, const char* name) {
-  Close();
+int FolderHandle::openChild(const FolderHandle& parent, const char* name) {
+  close();
   fd_ = ::openat(parent.fd_, name, kFolderFlags | O_NOFOLLOW);
   return fd_ < 0 ? errno : 0;
 }
 
-void FolderHandle::Close() {
+void FolderHandle::close() {
   if (fd_ >= 0) ::close(fd_);
   fd_ = -1;
 }
 
-EntryType TypeOf(const FolderHandle& folder, const char* name) {
+EntryType entryTypeOf(const FolderHandle& folder, const char* name) {
   struct stat st;
   if (::fstatat(folder.fd(), name, &st, AT_SYMLINK_NOFOLLOW) != 0) {
     return EntryType::Unknown;
@@ -71,7 +71,7 @@ EntryType TypeOf(const FolderHandle& folder, const char* name) {
   return FromMode(st.st_mode);
 }
 
-int FolderListing::Read(const FolderHandle& folder) {
+int FolderListing::read(const FolderHandle& folder) {
   names_.clear();
   entries_.clear();
   // The listing reads through its own duplicate so that the folder's descriptor stays open for

@@ -9,7 +9,7 @@
 
 namespace zorvane {
 
-enum class TDirOption { doIncludeSubDirs, doExcludeSubDirs };
+enum class Subfolders { Include, Exclude };
 
 /// Each folder is listed once, with every entry, and its entries are taken in natural order
 /// (NaturalLess): first its matching files are reported, then each subfolder is walked in turn
@@ -17,33 +17,33 @@ enum class TDirOption { doIncludeSubDirs, doExcludeSubDirs };
 /// followed. An entry whose name starts with '.' (hidden) and that is a device, fifo or socket
 /// (system) is left out. A subfolder that vanished or cannot be read counts as empty; a root that
 /// cannot be opened, or any other failure, ends the walk with what was reported so far.
-class TJvSearchFiles {
+class FileSearch {
  public:
   /// The folder to walk, as typed; a trailing '/' is added when missing, never doubled (extra
   /// trailing '/' are dropped). Relative paths are taken from the working folder; "" is "/".
-  std::string RootDirectory;
+  std::string rootFolder;
   /// File masks ("*.jpg"); a name matching any of them is reported.
-  std::vector<std::string> FileMasks;
-  TDirOption DirOption = TDirOption::doExcludeSubDirs;
+  std::vector<std::string> fileMasks;
+  Subfolders subfolders = Subfolders::Exclude;
 
   /// Once per folder walked, root first, before any of its entries; the path ends with '/'.
-  std::function<void(const std::string& folder)> OnBeginScanDir;
+  std::function<void(const std::string& folder)> onFolderEntered;
   /// Once per matching file: the folder's path followed by the name as listed.
-  std::function<void(const std::string& path)> OnFindFile;
+  std::function<void(const std::string& path)> onFileFound;
   /// Once per folder that holds a matching file, right before its first one is reported: the
-  /// folder's path (as OnBeginScanDir gave it) and which folder the walk listed there.
-  std::function<void(const std::string& folder, const FolderIdentity& identity)> OnFindFolder;
+  /// folder's path (as onFolderEntered gave it) and which folder the walk listed there.
+  std::function<void(const std::string& folder, const FolderIdentity& identity)> onFolderFound;
   /// Once per entry examined (including "." and ".."), before it is looked at.
-  std::function<void()> OnProgress;
+  std::function<void()> onProgress;
 
   /// Walks the whole tree; returns true when the walk completed (not aborted, no fatal error).
   /// A root that exists but may not be read counts as an empty folder: true, nothing found.
   /// Returns false at once, raising nothing, when called from one of its own handlers.
-  bool Search();
+  bool run();
   /// During a walk: makes it end right after the current (or next) progress event returns.
   /// Without effect when no walk is running.
-  void Abort();
-  bool Searching() const { return searching_; }
+  void abort();
+  bool isRunning() const { return searching_; }
 
  private:
   bool searching_ = false;

@@ -1,4 +1,4 @@
-#include "platform/posix/shell_rename.h"
+#include "platform/no_replace_rename.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -94,7 +94,7 @@ void WriteFile(int dirFd, const std::string& name, const std::string& content) {
 }
 
 // A fresh temporary folder; `dir` is its path with a trailing '/', `fd` a handle on it.
-class ShellRenameTest : public ::testing::Test {
+class NoReplaceRenameTest : public ::testing::Test {
  protected:
   void SetUp() override {
     std::string pattern = std::filesystem::temp_directory_path() / "zorvane-rename-XXXXXX";
@@ -112,52 +112,52 @@ class ShellRenameTest : public ::testing::Test {
 
   std::string dir;
   int fd = -1;
-  TJvSHFileOperation renamer;
+  NoReplaceRename renamer;
 };
 
-TEST_F(ShellRenameTest, RenamesToAFreeNameKeepingTheContent) {
+TEST_F(NoReplaceRenameTest, RenamesToAFreeNameKeepingTheContent) {
   Write("IMG_0231.JPG", "picture");
-  EXPECT_EQ(renamer.Execute(dir + "IMG_0231.JPG", dir + "ferias07.JPG"), 0);
+  EXPECT_EQ(renamer.rename(dir + "IMG_0231.JPG", dir + "ferias07.JPG"), 0);
   EXPECT_EQ(List(fd), (Listing{{"ferias07.JPG", "picture"}}));
 }
 
 // Nothing moves, but a file that vanished or became a folder is not called renamed.
-TEST_F(ShellRenameTest, SameNameSucceedsOnlyWhileAFileIsThere) {
+TEST_F(NoReplaceRenameTest, SameNameSucceedsOnlyWhileAFileIsThere) {
   Write("a.jpg", "A");
   MakeFolder("f.jpg");
-  EXPECT_EQ(renamer.Execute(dir + "a.jpg", dir + "a.jpg"), 0);
-  EXPECT_EQ(renamer.Execute(dir + "gone.jpg", dir + "gone.jpg"), ENOENT);
-  EXPECT_EQ(renamer.Execute(dir + "f.jpg", dir + "f.jpg"), EISDIR);
+  EXPECT_EQ(renamer.rename(dir + "a.jpg", dir + "a.jpg"), 0);
+  EXPECT_EQ(renamer.rename(dir + "gone.jpg", dir + "gone.jpg"), ENOENT);
+  EXPECT_EQ(renamer.rename(dir + "f.jpg", dir + "f.jpg"), EISDIR);
   EXPECT_EQ(List(fd), (Listing{{"a.jpg", "A"}, {"f.jpg", "<dir>"}}));
 }
 
-TEST_F(ShellRenameTest, GivesTheIdentityOfTheRenamedFile) {
+TEST_F(NoReplaceRenameTest, GivesTheIdentityOfTheRenamedFile) {
   Write("a.jpg", "A");
   struct stat before;
   ASSERT_EQ(fstatat(fd, "a.jpg", &before, 0), 0);
   FileIdentity renamed, identified;
-  ASSERT_EQ(renamer.Execute(dir + "a.jpg", dir + "b.jpg", &renamed), 0);
+  ASSERT_EQ(renamer.rename(dir + "a.jpg", dir + "b.jpg", &renamed), 0);
   EXPECT_EQ(renamed.inode, before.st_ino);
   EXPECT_EQ(renamed.device, before.st_dev);
   EXPECT_TRUE(renamed.regularFile);
-  ASSERT_EQ(renamer.Identify(dir + "b.jpg", identified), 0);
+  ASSERT_EQ(renamer.identify(dir + "b.jpg", identified), 0);
   EXPECT_TRUE(identified.sameFileAs(renamed));
-  EXPECT_EQ(renamer.Identify(dir + "a.jpg", identified), ENOENT);
+  EXPECT_EQ(renamer.identify(dir + "a.jpg", identified), ENOENT);
 }
 
-TEST_F(ShellRenameTest, TakenNameIsRefusedAndBothAreKept) {
+TEST_F(NoReplaceRenameTest, TakenNameIsRefusedAndBothAreKept) {
   Write("a.jpg", "A");
   Write("b.jpg", "B");
   ASSERT_EQ(symlinkat("nowhere", fd, "dangling.jpg"), 0);
   MakeFolder("folder.jpg");
   const Listing before = List(fd);
   for (const char* taken : {"b.jpg", "dangling.jpg", "folder.jpg"}) {
-    EXPECT_EQ(renamer.Execute(dir + "a.jpg", dir + taken), EEXIST) << taken;
+    EXPECT_EQ(renamer.rename(dir + "a.jpg", dir + taken), EEXIST) << taken;
   }
   EXPECT_EQ(List(fd), before);
 }
 
-TEST_F(ShellRenameTest, TargetOutsideTheFolderOrBadNameIsRefused) {
+TEST_F(NoReplaceRenameTest, TargetOutsideTheFolderOrBadNameIsRefused) {
   MakeFolder("a");
   MakeFolder("a/sub");
   MakeFolder("b");
@@ -180,13 +180,13 @@ TEST_F(ShellRenameTest, TargetOutsideTheFolderOrBadNameIsRefused) {
       {dir + std::string("a/y\0.jpg", 8), EINVAL},  // would be cut short at the NUL
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(renamer.Execute(source, c.target), c.error) << c.target;
+    EXPECT_EQ(renamer.rename(source, c.target), c.error) << c.target;
   }
-  EXPECT_EQ(renamer.Execute(dir + "a/", dir + "a/y.jpg"), EINVAL);
+  EXPECT_EQ(renamer.rename(dir + "a/", dir + "a/y.jpg"), EINVAL);
   EXPECT_EQ(List(fd), before);
 }
 
-TEST_F(ShellRenameTest, MissingSourceOrFolderReportsTheSystemError) {
+TEST_F(NoReplaceRenameTest, MissingSourceOrFolderReportsTheSystemError) {
   Write("file", "F");
   const struct {
     std::string source;
@@ -198,28 +198,28 @@ TEST_F(ShellRenameTest, MissingSourceOrFolderReportsTheSystemError) {
   };
   for (const auto& c : cases) {
     const std::string target = c.source.substr(0, c.source.rfind('/') + 1) + "new.jpg";
-    EXPECT_EQ(renamer.Execute(c.source, target), c.error) << c.source;
+    EXPECT_EQ(renamer.rename(c.source, target), c.error) << c.source;
   }
   EXPECT_EQ(List(fd), (Listing{{"file", "F"}}));
 }
 
-TEST_F(ShellRenameTest, NamesAreBytesNotText) {
+TEST_F(NoReplaceRenameTest, NamesAreBytesNotText) {
   const std::string latin1 = "f\xe9rias.jpg";       // not valid UTF-8
   const std::string broken = "f\xff\xfe\x80s.jpg";  // nor this
   Write(latin1, "A");
-  EXPECT_EQ(renamer.Execute(dir + latin1, dir + broken), 0);
+  EXPECT_EQ(renamer.rename(dir + latin1, dir + broken), 0);
   EXPECT_EQ(List(fd), (Listing{{broken, "A"}}));
 }
 
-TEST_F(ShellRenameTest, NameLengthLimit) {
+TEST_F(NoReplaceRenameTest, NameLengthLimit) {
   Write("a.jpg", "A");
-  EXPECT_EQ(renamer.Execute(dir + "a.jpg", dir + std::string(256, 'n')), ENAMETOOLONG);
+  EXPECT_EQ(renamer.rename(dir + "a.jpg", dir + std::string(256, 'n')), ENAMETOOLONG);
   EXPECT_EQ(List(fd), (Listing{{"a.jpg", "A"}}));
-  EXPECT_EQ(renamer.Execute(dir + "a.jpg", dir + std::string(255, 'n')), 0);
+  EXPECT_EQ(renamer.rename(dir + "a.jpg", dir + std::string(255, 'n')), 0);
   EXPECT_EQ(List(fd), (Listing{{std::string(255, 'n'), "A"}}));
 }
 
-TEST_F(ShellRenameTest, RenamesBeyondPathMax) {
+TEST_F(NoReplaceRenameTest, RenamesBeyondPathMax) {
   const std::string component(200, 'd');
   std::string deep = dir;
   int deepFd = dup(fd);
@@ -232,13 +232,13 @@ TEST_F(ShellRenameTest, RenamesBeyondPathMax) {
   }
   WriteFile(deepFd, "a.jpg", "A");
   WriteFile(deepFd, "b.jpg", "B");
-  EXPECT_EQ(renamer.Execute(deep + "a.jpg", deep + "foto1.jpg"), 0);
-  EXPECT_EQ(renamer.Execute(deep + "b.jpg", deep + "foto1.jpg"), EEXIST);
+  EXPECT_EQ(renamer.rename(deep + "a.jpg", deep + "foto1.jpg"), 0);
+  EXPECT_EQ(renamer.rename(deep + "b.jpg", deep + "foto1.jpg"), EEXIST);
   EXPECT_EQ(List(deepFd), (Listing{{"foto1.jpg", "A"}, {"b.jpg", "B"}}));
   close(deepFd);
 }
 
-TEST_F(ShellRenameTest, RunAcrossFoldersKeepsEachFileInItsFolder) {
+TEST_F(NoReplaceRenameTest, RunAcrossFoldersKeepsEachFileInItsFolder) {
   MakeFolder("f");
   MakeFolder("f/sub");
   for (const char* folder : {"f/", "f/sub/"}) {
@@ -246,10 +246,10 @@ TEST_F(ShellRenameTest, RunAcrossFoldersKeepsEachFileInItsFolder) {
     Write(std::string(folder) + "b.jpg", std::string(folder) + "B");
   }
   const std::string f = dir + "f/", sub = dir + "f/sub/";
-  EXPECT_EQ(renamer.Execute(f + "a.jpg", f + "foto1.jpg"), 0);
-  EXPECT_EQ(renamer.Execute(sub + "a.jpg", sub + "foto2.jpg"), 0);
-  EXPECT_EQ(renamer.Execute(sub + "b.jpg", sub + "foto3.jpg"), 0);
-  EXPECT_EQ(renamer.Execute(f + "b.jpg", f + "foto4.jpg"), 0);
+  EXPECT_EQ(renamer.rename(f + "a.jpg", f + "foto1.jpg"), 0);
+  EXPECT_EQ(renamer.rename(sub + "a.jpg", sub + "foto2.jpg"), 0);
+  EXPECT_EQ(renamer.rename(sub + "b.jpg", sub + "foto3.jpg"), 0);
+  EXPECT_EQ(renamer.rename(f + "b.jpg", f + "foto4.jpg"), 0);
   EXPECT_EQ(List(fd), (Listing{{"f", "<dir>"},
                                {"f/foto1.jpg", "f/A"},
                                {"f/foto4.jpg", "f/B"},
@@ -260,7 +260,7 @@ TEST_F(ShellRenameTest, RunAcrossFoldersKeepsEachFileInItsFolder) {
 
 // The search walked one folder; the rename must not follow its path to another: a folder moved
 // away and another made at its path, or a symbolic link to a folder outside the tree.
-TEST_F(ShellRenameTest, FolderReplacedSinceTheSearchIsRefused) {
+TEST_F(NoReplaceRenameTest, FolderReplacedSinceTheSearchIsRefused) {
   MakeFolder("outside");
   Write("outside/b.jpg", "outside B");
   for (const bool byLink : {false, true}) {
@@ -270,8 +270,8 @@ TEST_F(ShellRenameTest, FolderReplacedSinceTheSearchIsRefused) {
     Write("f/b.jpg", "B");
     struct stat st;
     ASSERT_EQ(fstatat(fd, "f", &st, 0), 0);
-    renamer.ExpectFolder(dir + "f/", {st.st_dev, st.st_ino});
-    EXPECT_EQ(renamer.Execute(dir + "f/a.jpg", dir + "f/foto1.jpg"), 0);
+    renamer.expectFolder(dir + "f/", {st.st_dev, st.st_ino});
+    EXPECT_EQ(renamer.rename(dir + "f/a.jpg", dir + "f/foto1.jpg"), 0);
     ASSERT_EQ(renameat(fd, "f", fd, "moved"), 0);
     if (byLink) {
       ASSERT_EQ(symlinkat("outside", fd, "f"), 0);
@@ -280,7 +280,7 @@ TEST_F(ShellRenameTest, FolderReplacedSinceTheSearchIsRefused) {
       Write("f/b.jpg", "new B");
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(150));  // past the handle's reuse
-    EXPECT_EQ(renamer.Execute(dir + "f/b.jpg", dir + "f/foto2.jpg"), kFolderChangedSinceSearch);
+    EXPECT_EQ(renamer.rename(dir + "f/b.jpg", dir + "f/foto2.jpg"), kFolderChangedSinceSearch);
     const Listing after = List(fd);
     EXPECT_EQ(after.count("moved/foto1.jpg"), 1u);
     EXPECT_EQ(after.at("moved/b.jpg"), "B");
@@ -288,15 +288,15 @@ TEST_F(ShellRenameTest, FolderReplacedSinceTheSearchIsRefused) {
     EXPECT_EQ(after.count("f/foto2.jpg") + after.count("outside/foto2.jpg"), 0u);
     RemoveTree(fd, "f");
     RemoveTree(fd, "moved");
-    renamer.ForgetExpectedFolders();
+    renamer.forgetExpectedFolders();
   }
 }
 
-TEST_F(ShellRenameTest, BareNamesAreInTheCurrentFolder) {
+TEST_F(NoReplaceRenameTest, BareNamesAreInTheCurrentFolder) {
   Write("a.jpg", "A");
   const std::filesystem::path saved = std::filesystem::current_path();
   ASSERT_EQ(fchdir(fd), 0);
-  const int result = renamer.Execute("a.jpg", "b.jpg");
+  const int result = renamer.rename("a.jpg", "b.jpg");
   std::filesystem::current_path(saved);
   EXPECT_EQ(result, 0);
   EXPECT_EQ(List(fd), (Listing{{"b.jpg", "A"}}));
@@ -362,10 +362,10 @@ struct FaultCase {
 
 void PrintTo(const FaultCase& c, std::ostream* os) { *os << c.name; }
 
-class ShellRenameFaultTest : public ShellRenameTest,
+class NoReplaceRenameFaultTest : public NoReplaceRenameTest,
                              public ::testing::WithParamInterface<FaultCase> {};
 
-TEST_P(ShellRenameFaultTest, RenamesOrKeepsBothFiles) {
+TEST_P(NoReplaceRenameFaultTest, RenamesOrKeepsBothFiles) {
   const FaultCase& c = GetParam();
   Write("a.jpg", "A");
   if (c.taken) Write("b.jpg", "B");
@@ -382,7 +382,7 @@ const Listing kRaceWinnerKept = {{"a.jpg", "A"}, {"b.jpg", "race\n"}};
 const std::string kNoFlag = "ZORVANE_FAULT_RENAMEAT2=einval";
 
 INSTANTIATE_TEST_SUITE_P(
-    UnderFaultShim, ShellRenameFaultTest,
+    UnderFaultShim, NoReplaceRenameFaultTest,
     ::testing::Values(
         FaultCase{"NoFaults", {}, false, 0, kRenamed},
         FaultCase{"FlagRefusedLinkAndUnlink", {kNoFlag}, false, 0, kRenamed},
@@ -458,7 +458,7 @@ INSTANTIATE_TEST_SUITE_P(
                   {}}),
     [](const ::testing::TestParamInfo<FaultCase>& info) { return info.param.name; });
 
-TEST_F(ShellRenameTest, FlagAndLinkRefusedDanglingLinkCountsAsTaken) {
+TEST_F(NoReplaceRenameTest, FlagAndLinkRefusedDanglingLinkCountsAsTaken) {
   Write("a.jpg", "A");
   ASSERT_EQ(symlinkat("nowhere", fd, "b.jpg"), 0);
   const ProbeRun run =
@@ -468,10 +468,10 @@ TEST_F(ShellRenameTest, FlagAndLinkRefusedDanglingLinkCountsAsTaken) {
 }
 
 // Only files are renamed: a folder found at a listed file's name stays as it is.
-TEST_F(ShellRenameTest, AFolderAtTheNameIsNotRenamed) {
+TEST_F(NoReplaceRenameTest, AFolderAtTheNameIsNotRenamed) {
   ASSERT_EQ(mkdirat(fd, "a.jpg", 0755), 0);
-  TJvSHFileOperation op;
-  EXPECT_EQ(op.Execute(dir + "a.jpg", dir + "b.jpg"), EISDIR);
+  NoReplaceRename op;
+  EXPECT_EQ(op.rename(dir + "a.jpg", dir + "b.jpg"), EISDIR);
   struct stat st;
   EXPECT_EQ(fstatat(fd, "a.jpg", &st, 0), 0);
   EXPECT_TRUE(S_ISDIR(st.st_mode));
@@ -481,7 +481,7 @@ TEST_F(ShellRenameTest, AFolderAtTheNameIsNotRenamed) {
 // On FAT through FUSE (no RENAME_NOREPLACE, no hard links) the new name is reserved with an empty
 // placeholder. The driver hands out a new inode number once the kernel forgets the file, as it
 // does under memory pressure: the shim makes it forget after every close().
-TEST_F(ShellRenameTest, PlaceholderOnFatHoldsWhenTheKernelForgetsInodes) {
+TEST_F(NoReplaceRenameTest, PlaceholderOnFatHoldsWhenTheKernelForgetsInodes) {
   test::FuseMount fat(test::FuseMount::Kind::Fat);
   if (!fat.skipReason().empty()) GTEST_SKIP() << fat.skipReason();
   if (access("/proc/sys/vm/drop_caches", W_OK) != 0) GTEST_SKIP() << "needs root";
@@ -498,7 +498,7 @@ TEST_F(ShellRenameTest, PlaceholderOnFatHoldsWhenTheKernelForgetsInodes) {
 }
 
 // The shim's crash switch, which later crash tests rely on: what was done before stays done.
-TEST_F(ShellRenameTest, ShimKillsTheProbeBeforeTheChosenCall) {
+TEST_F(NoReplaceRenameTest, ShimKillsTheProbeBeforeTheChosenCall) {
   Write("a.jpg", "A");
   Write("b.jpg", "B");
   const ProbeRun run = RunProbe({"ZORVANE_FAULT_KILL_AT=2"}, {dir + "a.jpg", dir + "foto1.jpg",

@@ -1,4 +1,4 @@
-#include "platform/jv_progress_dialog.h"
+#include "ui/widgets/progress_window.h"
 
 #include <QFrame>
 #include <QLabel>
@@ -10,13 +10,13 @@
 
 namespace zorvane {
 
-TJvProgressDialog::TJvProgressDialog(QWidget* owner, const QString& text)
+ProgressWindow::ProgressWindow(QWidget* owner, const QString& text)
     : QObject(owner), owner_(owner), text_(text) {}
 
-TJvProgressDialog::~TJvProgressDialog() { Close(); }
+ProgressWindow::~ProgressWindow() { close(); }
 
-void TJvProgressDialog::Show() {
-  Close();
+void ProgressWindow::show() {
+  close();
   position_ = 0;
   // Without a title bar there is no caption (Qt would put the program's name into an empty one)
   // and no border buttons; the window draws its own raised border.
@@ -46,7 +46,7 @@ void TJvProgressDialog::Show() {
   window->repaint();
 }
 
-void TJvProgressDialog::SetPosition(int position) {
+void ProgressWindow::setPosition(int position) {
   if (position == position_) return;
   position_ = position;
   if (window_) {
@@ -56,7 +56,7 @@ void TJvProgressDialog::SetPosition(int position) {
   emit positionChanged(position);
 }
 
-void TJvProgressDialog::Close() {
+void ProgressWindow::close() {
   delete window_.data();
   bar_ = nullptr;
 }

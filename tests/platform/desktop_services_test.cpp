@@ -13,7 +13,7 @@
 #include <QTimer>
 #include <functional>
 
-#include "platform/browse_for_folder_dialog.h"
+#include "platform/folder_dialog.h"
 #include "platform/folder_picker.h"
 #include "platform/icon_lookup.h"
 #include "platform/message_boxes.h"
@@ -300,12 +300,12 @@ class DesktopServicesTest : public QObject {
     QFETCH(QString, after);
     ScriptedFolderPicker picker;
     picker.setNextAnswer(confirm ? std::optional<QString>("/home/ana/fotos") : std::nullopt);
-    TJvBrowseForFolderDialog sel_dir(picker);
-    sel_dir.SetDirectory(typed);
+    FolderDialog sel_dir(picker);
+    sel_dir.setDirectory(typed);
     QWidget owner;
 
-    QCOMPARE(sel_dir.Execute(&owner), confirm);
-    QCOMPARE(sel_dir.Directory(), after);
+    QCOMPARE(sel_dir.exec(&owner), confirm);
+    QCOMPARE(sel_dir.directory(), after);
     QCOMPARE(picker.asked.size(), size_t(1));
     QCOMPARE(picker.asked[0].title, kTitle);
     QCOMPARE(picker.asked[0].statusText, kStatus);

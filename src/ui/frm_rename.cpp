@@ -16,7 +16,6 @@
 #include "platform/idle_update.h"
 #include "platform/jv_progress_dialog.h"
 #include "platform/jv_speed_button.h"
-#include "platform/png_reader.h"
 #include "platform/window_placement.h"
 #include "ui/file_list_model.h"
 #include "ui/frm_sobre.h"
@@ -54,7 +53,6 @@ void Tform_rename::ConfigureApplication(QApplication& app) {
 Tform_rename::Tform_rename(Services services, QWidget* parent)
     : QWidget(parent), services_(services) {
   InitResources();
-  InstallPngReader();
   setObjectName("form_rename");
   setFont(WindowFont());
   setAutoFillBackground(true);

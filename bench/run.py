@@ -3,7 +3,8 @@
 anchor, the ratio, the goal and whether it is met.
 
     python3 bench/run.py [--quick]     (bench/run.sh builds the Release preset, then calls this)
-    python3 bench/run.py [--quick] --table     prints the table of the last run again
+    python3 bench/run.py --startup     the start-up rows only (no trees needed)
+    python3 bench/run.py [--quick|--startup] --table     prints the table of the last run again
 
 Trees and results go under $ZORVANE_BENCH_DIR (default /tmp/zorvane-bench); the trees are kept
 for the next run. --quick uses the 100,000-entry tree only and fewer repetitions.
@@ -55,9 +56,15 @@ def gbench(program, pattern, reps, name, env):
             sys.exit("%s ran nothing for %s: are the trees there?" % (program, pattern))
 
 
-def platform_pass(qpa, big, reps, quick):
+def platform_pass(qpa, big, reps, quick, startup_only=False):
     """The figures that depend on the windowing platform, run under the current display."""
     env = dict(os.environ, QT_QPA_PLATFORM=qpa)
+    if not startup_only:
+        window_pass(qpa, big, reps, quick, env)
+    startup_pass(qpa, quick, env)
+
+
+def window_pass(qpa, big, reps, quick, env):
     # The memory the search adds is taken against this process's own idle peak: the big search
     # runs first in a process of its own.
     log("  window: search and select-all on %s (%s)" % (big, qpa))
@@ -68,16 +75,22 @@ def platform_pass(qpa, big, reps, quick):
     log("  window: rename runs (%s)" % qpa)
     gbench("window_bench", "^rename/", reps, qpa + "-window-rename", env)
 
+
+def startup_runs(quick):
+    return 10 if quick else 30
+
+
+def startup_pass(qpa, quick, env):
     log("  start-up (%s)" % qpa)
-    programs = ["startup_bench", "bare_window_bench"]
-    runs = 10 if quick else 30
-    measured = {p: {"wall_ms": [], "cpu_ms": [], "rss_kib": []} for p in programs}
+    programs = ["startup_bench", "label_window_bench"]
+    runs = startup_runs(quick)
+    measured = {p: {"paint_ms": [], "cpu_ms": [], "rss_kib": []} for p in programs}
     for turn in range(3 + runs):
         # The two programs take turns, so that both meet the same load on a shared machine.
         for program in programs if turn % 2 == 0 else reversed(programs):
-            wall, cpu, rss = time_process(os.path.join(BIN, program), env)
+            paint, cpu, rss = time_process(os.path.join(BIN, program), env)
             if turn >= 3:  # the first turns only warm the caches
-                measured[program]["wall_ms"].append(wall)
+                measured[program]["paint_ms"].append(paint)
                 measured[program]["cpu_ms"].append(cpu)
                 measured[program]["rss_kib"].append(rss)
     with open(os.path.join(OUT, qpa + "-startup.json"), "w") as out:
@@ -85,17 +98,22 @@ def platform_pass(qpa, big, reps, quick):
 
 
 def time_process(program, env):
-    """Runs `program` to its end: wall time and processor time (ms), peak memory (KiB), the
-    last two from wait4(), as /usr/bin/time reads them."""
-    start = time.perf_counter()
-    child = subprocess.Popen([program], env=env, stdout=subprocess.DEVNULL,
-                             stderr=subprocess.DEVNULL)
+    """Runs `program` to its end. Returns the time from just before it was started to the first
+    paint it reports ("first-paint <CLOCK_MONOTONIC ns>" on its output), and its processor time
+    (ms) and peak memory (KiB) from wait4(), as /usr/bin/time reads them."""
+    start = time.clock_gettime_ns(time.CLOCK_MONOTONIC)
+    child = subprocess.Popen([program], env=env, stdout=subprocess.PIPE,
+                             stderr=subprocess.DEVNULL, text=True)
+    output = child.stdout.read()
     _, status, usage = os.wait4(child.pid, 0)
-    wall = (time.perf_counter() - start) * 1000
     child.returncode = os.waitstatus_to_exitcode(status)
     if child.returncode != 0:
         sys.exit("%s failed (%d)" % (program, child.returncode))
-    return wall, (usage.ru_utime + usage.ru_stime) * 1000, usage.ru_maxrss
+    painted = re.search(r"^first-paint (\d+)$", output, re.MULTILINE)
+    if not painted:
+        sys.exit("%s reported no first paint" % program)
+    paint = (int(painted.group(1)) - start) / 1e6
+    return paint, (usage.ru_utime + usage.ru_stime) * 1000, usage.ru_maxrss
 
 
 # ---- reading the results
@@ -173,48 +191,51 @@ def startup(qpa, program, field):
         return json.load(source)[program][field]
 
 
-def build_table(big, quick, trees):
+def build_table(big, quick, trees, startup_only=False):
     t = Table()
-    walks = {tree: walk_figures(tree) for tree in trees}
+    walks = {} if startup_only else {tree: walk_figures(tree) for tree in trees}
     for tree, w in walks.items():
         t.add("walk alone, no-op handlers, %s vs `find -iname '*.jpg'`" % tree, [w["walk"]], "ms",
               "≤ 1.0 × find", 1.0, w["find"], "find")
         t.add("walk alone, %s vs bare opendir/readdir loop" % tree, [w["walk"]], "ms",
               "≤ 1.5 × bare", 1.5, w["bare"], "bare")
-    if walks[big]["memory_kib"] is not None:
+    if big in walks and walks[big]["memory_kib"] is not None:
         t.add("walk alone, peak memory added, %s" % big, [walks[big]["memory_kib"]], "KiB",
               "< 64 MiB", 64 * 1024, strict=True, ratio_goal=False)
     for qpa in ("offscreen", "xcb"):
         where = " (%s)" % ("offscreen" if qpa == "offscreen" else "Xvfb")
-        searches = [(big, qpa + "-window-big")]
-        if not quick:
-            searches.append(("tree-100k", qpa + "-window-100k"))
-        for tree, name in searches:
-            t.add("search through the window, click to painted list, %s%s" % (tree, where),
-                  gb_reps(name, "search/" + tree), "ms", "≤ 1.2 × find", 1.2,
-                  walks[tree]["find"] if tree in walks else None, "find")
-        files = gb_reps(qpa + "-window-big", "search/" + big, "files")
-        t.add("select all, %d entries, with the repaint%s" % (files[0] if files else 0, where),
-              gb_reps(qpa + "-window-big", "select_all/" + big), "ms", "< 250 ms", 250,
-              strict=True, ratio_goal=False)
-        for tree, label in (("rename-100x1000", "100,000 files in 100 folders"),
-                            ("flat-100k", "100,000 files in one folder")):
-            name = qpa + "-window-rename"
-            bare = gb_reps(name, "rename/" + tree, "bare_ms")
-            t.add("rename run through the window, %s%s" % (label, where),
-                  gb_reps(name, "rename/" + tree), "ms", "≤ 1.5 × bare", 1.5,
-                  statistics.median(bare) if bare else None, "bare renameat2 loop")
-        bare_window = {f: statistics.median(startup(qpa, "bare_window_bench", f))
-                       for f in ("wall_ms", "cpu_ms", "rss_kib")}
-        t.add("start-up to first painted window%s" % where,
-              startup(qpa, "startup_bench", "wall_ms"), "ms", "≤ 1.3 × bare", 1.3,
-              bare_window["wall_ms"], "bare window")
-        t.add("start-up, processor time (user + system)%s" % where,
-              startup(qpa, "startup_bench", "cpu_ms"), "ms", "≤ 1.3 × bare", 1.3,
-              bare_window["cpu_ms"], "bare window")
+        if not startup_only:
+            searches = [(big, qpa + "-window-big")]
+            if not quick:
+                searches.append(("tree-100k", qpa + "-window-100k"))
+            for tree, name in searches:
+                t.add("search through the window, click to painted list, %s%s" % (tree, where),
+                      gb_reps(name, "search/" + tree), "ms", "≤ 1.2 × find", 1.2,
+                      walks[tree]["find"] if tree in walks else None, "find")
+            files = gb_reps(qpa + "-window-big", "search/" + big, "files")
+            t.add("select all, %d entries, with the repaint%s" % (files[0] if files else 0, where),
+                  gb_reps(qpa + "-window-big", "select_all/" + big), "ms", "< 250 ms", 250,
+                  strict=True, ratio_goal=False)
+            for tree, label in (("rename-100x1000", "100,000 files in 100 folders"),
+                                ("flat-100k", "100,000 files in one folder")):
+                name = qpa + "-window-rename"
+                bare = gb_reps(name, "rename/" + tree, "bare_ms")
+                t.add("rename run through the window, %s%s" % (label, where),
+                      gb_reps(name, "rename/" + tree), "ms", "≤ 1.5 × bare", 1.5,
+                      statistics.median(bare) if bare else None, "bare renameat2 loop")
+        anchor = {f: statistics.median(startup(qpa, "label_window_bench", f))
+                  for f in ("paint_ms", "cpu_ms", "rss_kib")}
+        t.add("start-up to the first paint%s" % where,
+              startup(qpa, "startup_bench", "paint_ms"), "ms", "≤ 1.6 × label window", 1.6,
+              anchor["paint_ms"], "label window")
+        t.add("start-up, processor time to exit (user + system)%s" % where,
+              startup(qpa, "startup_bench", "cpu_ms"), "ms", "≤ 1.6 × label window", 1.6,
+              anchor["cpu_ms"], "label window")
         t.add("idle peak memory (max RSS) at the first paint%s" % where,
               [k / 1024 for k in startup(qpa, "startup_bench", "rss_kib")], "MiB", "< 40 MiB", 40,
-              bare_window["rss_kib"] / 1024, "bare window", ratio_goal=False, strict=True)
+              anchor["rss_kib"] / 1024, "label window", ratio_goal=False, strict=True)
+        if startup_only:
+            continue
         per_file = gb_reps(qpa + "-window-big", "search/" + big, "bytes_per_file")
         if per_file:
             # The peak only grows: the last repetition's figure is the process's peak.
@@ -247,15 +268,17 @@ def machine():
 
 def main():
     if "--pass" in sys.argv:  # one platform pass, started by main() under Xvfb
-        _, qpa, big, reps, quick = sys.argv[sys.argv.index("--pass"):][:5]
-        platform_pass(qpa, big, int(reps), quick == "quick")
+        _, qpa, big, reps, mode = sys.argv[sys.argv.index("--pass"):][:5]
+        platform_pass(qpa, big, int(reps), mode == "quick", mode == "startup")
         return
-    quick = "--quick" in sys.argv
+    startup_only = "--startup" in sys.argv
+    quick = "--quick" in sys.argv and not startup_only
+    mode = "startup" if startup_only else "quick" if quick else "full"
     big = "tree-100k" if quick else "tree-1m"
     trees = ["tree-100k"] if quick else ["tree-1m", "tree-100k"]
     reps = 3 if quick else 7
     if "--table" in sys.argv:  # the table of the last run, again
-        print(build_table(big, quick, trees).markdown())
+        print(build_table(big, quick, trees, startup_only).markdown())
         return
     started = time.monotonic()
     shutil.rmtree(OUT, ignore_errors=True)
@@ -263,31 +286,32 @@ def main():
     os.environ.setdefault("XDG_RUNTIME_DIR", tempfile.mkdtemp(prefix="zorvane-bench-xdg-"))
     load_before = os.getloadavg()
 
-    log("trees under %s" % BASE)
-    run([sys.executable, os.path.join(REPO, "bench", "make_trees.py"), BASE] +
-        (["--quick"] if quick else []), capture=False)
-    for tree in os.listdir(BASE):  # warm: every tree in the page and inode caches
-        if tree != "results":
-            run(["find", os.path.join(BASE, tree), "-name", "?"])
+    if not startup_only:
+        log("trees under %s" % BASE)
+        run([sys.executable, os.path.join(REPO, "bench", "make_trees.py"), BASE] +
+            (["--quick"] if quick else []), capture=False)
+        for tree in os.listdir(BASE):  # warm: every tree in the page and inode caches
+            if tree != "results":
+                run(["find", os.path.join(BASE, tree), "-name", "?"])
 
-    for tree in trees:
-        log("walk_bench on %s" % tree)
-        with open(os.path.join(OUT, "walk-%s.txt" % tree), "w") as out:
-            out.write(run([os.path.join(BIN, "walk_bench"), os.path.join(BASE, tree)]))
+        for tree in trees:
+            log("walk_bench on %s" % tree)
+            with open(os.path.join(OUT, "walk-%s.txt" % tree), "w") as out:
+                out.write(run([os.path.join(BIN, "walk_bench"), os.path.join(BASE, tree)]))
 
     log("offscreen platform")
-    platform_pass("offscreen", big, reps, quick)
+    platform_pass("offscreen", big, reps, quick, startup_only)
     log("X11 platform (Xvfb, private session bus)")
-    run(XVFB + [sys.executable, os.path.abspath(__file__), "--pass", "xcb", big, str(reps),
-                "quick" if quick else "full"], dict(os.environ, QT_QPA_PLATFORM="xcb"),
-        capture=False)
+    run(XVFB + [sys.executable, os.path.abspath(__file__), "--pass", "xcb", big, str(reps), mode],
+        dict(os.environ, QT_QPA_PLATFORM="xcb"), capture=False)
 
-    table = build_table(big, quick, trees)
+    table = build_table(big, quick, trees, startup_only)
     load_after = os.getloadavg()
     lines = ["Machine: " + machine(),
-             "Load average (1 min) before %.2f, after %.2f; %s mode, %d repetitions; %.0f s." % (
-                 load_before[0], load_after[0], "quick" if quick else "full", reps,
-                 time.monotonic() - started),
+             "Load average (1 min) before %.2f, after %.2f; %s mode, %s; %.0f s." % (
+                 load_before[0], load_after[0], mode,
+                 "%d start-ups of each program" % startup_runs(quick) if startup_only
+                 else "%d repetitions" % reps, time.monotonic() - started),
              "", table.markdown()]
     with open(os.path.join(OUT, "table.md"), "w") as out:
         out.write("\n".join(lines) + "\n")

@@ -1,9 +1,8 @@
 // Start-up to the first painted main window: the program entry exactly as the real one builds
-// it (real desktop services included), ending right after the window's first paint. Timed as a
-// whole process (hyperfine) against bare_window_bench; its peak memory is the idle figure.
+// it (real desktop services included), reporting the moment of the window's first paint and
+// ending right after it. bench/run.py times it in turns with label_window_bench; its peak memory
+// is the idle figure.
 #include <QApplication>
-#include <QEvent>
-#include <QTimer>
 
 #include "quit_after_first_paint.h"
 #include "ui/frm_rename.h"

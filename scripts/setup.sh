@@ -9,7 +9,7 @@ packages=(
   qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins qt6-translations-l10n libgl-dev
   libjpeg62-turbo-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  fonts-liberation2 adwaita-icon-theme hicolor-icon-theme shared-mime-info gtk-update-icon-cache
+  fonts-liberation2 adwaita-icon-theme hicolor-icon-theme shared-mime-info
   xvfb xauth dbus imagemagick hyperfine time findutils
   bindfs fusefat dosfstools
   desktop-file-utils appstream

@@ -1,9 +1,7 @@
 #pragma once
 #include <QMimeDatabase>
-#include <memory>
-#include <optional>
+#include <QStringList>
 
-#include "platform/posix/icon_theme_files.h"
 #include "platform/services.h"
 
 namespace zorvane {
@@ -12,9 +10,6 @@ namespace zorvane {
 /// the disk is never read, so the file need not exist.
 class ThemeIconLookup final : public IconLookup {
  public:
-  ThemeIconLookup();
-  ~ThemeIconLookup() override;
-
   /// The type's own icon, else its generic icon, else the theme's plain file icon, else the
   /// program's own blank-page glyph: never a null pixmap. Always 16 by 16 device-independent
   /// pixels.
@@ -24,11 +19,7 @@ class ThemeIconLookup final : public IconLookup {
   QStringList IconNamesFor(const QString& fileName) const;
 
  private:
-  // Answers from the theme files where they can be told for certain; null where Qt is asked.
-  IconThemeFiles* Files();
-
   QMimeDatabase mimes_;
-  std::unique_ptr<IconThemeFiles> files_;
 };
 
 /// Makes sure QIcon::fromTheme has a theme to look in. Without a desktop platform theme (no
@@ -36,10 +27,5 @@ class ThemeIconLookup final : public IconLookup {
 /// file-type icons; Adwaita is then used when it is installed. A theme chosen by the desktop or
 /// by the program is left alone. Safe to call more than once.
 void EnsureIconTheme();
-
-/// The theme settings Qt looks icons up with, where Qt is certain to use its own theme loader
-/// for them (the theme was chosen by EnsureIconTheme, no desktop loader stands in) at scale 1
-/// and no theme lives in Qt's resources; nothing otherwise.
-std::optional<IconThemeSettings> QtIconThemeSettings();
 
 }  // namespace zorvane

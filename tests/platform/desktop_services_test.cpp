@@ -2,12 +2,14 @@
 // component driven through a scripted picker.
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileDialog>
+#include <QHash>
 #include <QIcon>
+#include <QImage>
 #include <QLabel>
-#include <QMimeDatabase>
+#include <QPainter>
 #include <QPointer>
-#include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -29,6 +31,23 @@ namespace {
 const QString kTitle = QStringLiteral(
     "Selecione a pasta a onde se encontra os arquivos para o processo de renomeação");
 const QString kStatus = QStringLiteral("Selecione uma pasta");
+
+// Puts Qt's icon-theme settings back as they were when it was made.
+struct ThemeSettingsKept {
+  const QString theme = QIcon::themeName();
+  const QString fallback = QIcon::fallbackThemeName();
+  const QStringList paths = QIcon::themeSearchPaths();
+  ~ThemeSettingsKept() {
+    QIcon::setThemeSearchPaths(paths);
+    QIcon::setThemeName(theme);
+    QIcon::setFallbackThemeName(fallback);
+  }
+};
+
+QImage BuiltInGlyph() {
+  return QImage(QStringLiteral(":/zorvane/generic_file.png"))
+      .convertToFormat(QImage::Format_ARGB32);
+}
 
 }  // namespace
 
@@ -134,65 +153,118 @@ class DesktopServicesTest : public QObject {
     QCOMPARE(icons.value(".j"), icons.value(".zzzz"));
   }
 
-  // The theme files are read only where they tell for certain what Qt's own loader would
-  // draw; checked against Qt for every icon name the MIME database knows, and the names cut at
-  // their dashes.
-  void themeFilesAgreeWithQt() {
+  // The icon drawn is the one the theme draws for the type's own icon name where the theme has
+  // it, else for the type's generic name (Adwaita here, as EnsureIconTheme chooses it).
+  void iconIsTheThemesForTheType_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("themeIcon");
+    QTest::newRow("no name") << ""
+                             << "application-x-generic";
+    QTest::newRow(".jpg") << ".jpg"
+                          << "image-x-generic";
+    QTest::newRow(".JPG") << ".JPG"
+                          << "image-x-generic";
+    QTest::newRow("full name") << "IMG_0231.jpeg"
+                               << "image-x-generic";
+    QTest::newRow(".txt") << ".txt"
+                          << "text-x-generic";
+    QTest::newRow(".html, its own icon") << ".html"
+                                         << "text-html";
+    QTest::newRow(".so, its own icon") << ".so"
+                                       << "application-x-sharedlib";
+    QTest::newRow(".tar.gz") << ".tar.gz"
+                             << "package-x-generic";
+    QTest::newRow(".mp3") << ".mp3"
+                          << "audio-x-generic";
+    QTest::newRow("unknown extension") << ".zzzz"
+                                       << "application-x-generic";
+  }
+  void iconIsTheThemesForTheType() {
+    QFETCH(QString, name);
+    QFETCH(QString, themeIcon);
     EnsureIconTheme();
-    const std::optional<IconThemeSettings> settings = QtIconThemeSettings();
-    QVERIFY2(settings, "the program chose no icon theme here");
-    IconThemeFiles files(*settings);
-    QSet<QString> names{QStringLiteral("folder"), QStringLiteral("unknown")};
-    for (const QMimeType& type : QMimeDatabase().allMimeTypes()) {
-      for (QString name : {type.iconName(), type.genericIconName()}) {
-        for (; !name.isEmpty(); name.truncate(qMax(0, name.lastIndexOf(QLatin1Char('-'))))) {
-          names.insert(name);
-        }
-      }
+    if (QIcon::themeName() != QLatin1String("Adwaita")) {
+      QSKIP("the expected icons are Adwaita's; another theme is in use");
     }
-    int drawn = 0, absent = 0;
-    for (const QString& name : names) {
-      const IconFileAnswer answer = files.Resolve(name.toStdString(), 16);
-      const QIcon qt = QIcon::fromTheme(name);
-      switch (answer.kind) {
-        case IconFileAnswer::Kind::kAbsent:
-          ++absent;
-          QVERIFY2(qt.isNull(), qPrintable(name));
-          break;
-        case IconFileAnswer::Kind::kFile: {
-          ++drawn;
-          QVERIFY2(!qt.isNull(), qPrintable(name));
-          const QPixmap ours(QString::fromStdString(answer.file));
-          QCOMPARE(ours.size(), QSize(16, 16));
-          QVERIFY2(qt.pixmap(QSize(16, 16)).toImage() == ours.toImage(), qPrintable(name));
-          break;
-        }
-        case IconFileAnswer::Kind::kUnknown:
-          break;
-      }
+    const QImage expected = QIcon::fromTheme(themeIcon).pixmap(QSize(16, 16)).toImage();
+    QVERIFY2(!expected.isNull(), qPrintable(themeIcon));
+    QCOMPARE(ThemeIconLookup().SmallIconFor(name).toImage(), expected);
+  }
+
+  // The names are tried in order, each only where the theme has none of those before it; on a
+  // small theme made for each case, one colour for each icon name. An icon of another size is
+  // fitted to the 16x16 square and centred in it.
+  void namesAreTriedInOrder_data() {
+    QTest::addColumn<QStringList>("icons");  // name, or name:WxH for a picture of another size
+    QTest::addColumn<QString>("drawn");      // empty for the built-in glyph
+    QTest::addColumn<QRect>("covered");
+    const QStringList all{"image-jpeg", "image-x-generic", "text-x-generic", "unknown"};
+    const QRect whole(0, 0, 16, 16);
+    QTest::newRow("own icon") << all << "image-jpeg" << whole;
+    QTest::newRow("generic") << all.mid(1) << "image-x-generic" << whole;
+    QTest::newRow("plain file") << all.mid(2) << "text-x-generic" << whole;
+    QTest::newRow("unknown") << all.mid(3) << "unknown" << whole;
+    QTest::newRow("none: the built-in glyph") << QStringList{"folder"} << "" << whole;
+    QTest::newRow("only an 8x8 own icon") << QStringList{"image-jpeg:8x8"} << "image-jpeg" << whole;
+    QTest::newRow("a 16x8 own icon")
+        << QStringList{"image-jpeg:16x8", "image-x-generic"} << "image-jpeg" << QRect(0, 4, 16, 8);
+  }
+  void namesAreTriedInOrder() {
+    QFETCH(QStringList, icons);
+    QFETCH(QString, drawn);
+    QFETCH(QRect, covered);
+    const QHash<QString, QColor> colours{{"image-jpeg", Qt::red},
+                                         {"image-x-generic", Qt::green},
+                                         {"text-x-generic", Qt::blue},
+                                         {"unknown", Qt::yellow},
+                                         {"folder", Qt::magenta}};
+    QTemporaryDir root;
+    QVERIFY(root.isValid());
+    const QDir theme(root.filePath(QStringLiteral("T")));
+    QVERIFY(theme.mkpath(QStringLiteral("16x16/mimetypes")));
+    QVERIFY(theme.mkpath(QStringLiteral("8x8/mimetypes")));
+    QFile index(theme.filePath(QStringLiteral("index.theme")));
+    QVERIFY(index.open(QIODevice::WriteOnly));
+    index.write(
+        "[Icon Theme]\nName=T\nDirectories=16x16/mimetypes,8x8/mimetypes\n\n"
+        "[16x16/mimetypes]\nSize=16\nContext=MimeTypes\nType=Fixed\n\n"
+        "[8x8/mimetypes]\nSize=8\nContext=MimeTypes\nType=Fixed\n");
+    index.close();
+    for (const QString& icon : icons) {
+      const QString name = icon.section(':', 0, 0);
+      const QStringList size = icon.section(':', 1).split('x', Qt::SkipEmptyParts);
+      QImage image(size.value(0, "16").toInt(), size.value(1, "16").toInt(), QImage::Format_ARGB32);
+      image.fill(colours.value(name));
+      const QString folder = image.width() == 8 ? "8x8" : "16x16";
+      QVERIFY(image.save(theme.filePath(folder + "/mimetypes/" + name + ".png")));
     }
-    // Both answers must have been put to the test, or the comparison proved nothing.
-    QVERIFY2(drawn >= 10 && absent >= 10,
-             qPrintable(QStringLiteral("%1 drawn, %2 absent").arg(drawn).arg(absent)));
+
+    ThemeSettingsKept kept;
+    QIcon::setThemeSearchPaths({root.path()});
+    QIcon::setThemeName(QStringLiteral("T"));
+    QIcon::setFallbackThemeName(QStringLiteral("T"));
+    const QPixmap pixmap = ThemeIconLookup().SmallIconFor(QStringLiteral(".jpg"));
+    QCOMPARE(pixmap.deviceIndependentSize(), QSizeF(16, 16));
+    const QImage icon = pixmap.toImage().convertToFormat(QImage::Format_ARGB32);
+    if (drawn.isEmpty()) {
+      QCOMPARE(icon, BuiltInGlyph());
+      return;
+    }
+    QImage expected(16, 16, QImage::Format_ARGB32);
+    expected.fill(Qt::transparent);
+    QPainter(&expected).fillRect(covered, colours.value(drawn));
+    QCOMPARE(icon, expected);
   }
 
   // With no theme icon at all, the program's own blank page is shown.
   void withoutAnyThemeIconTheBuiltInGlyphIsShown() {
-    const QString theme = QIcon::themeName();
-    const QString fallback = QIcon::fallbackThemeName();
-    const QStringList paths = QIcon::themeSearchPaths();
+    ThemeSettingsKept kept;
     QIcon::setThemeSearchPaths({});
     QIcon::setThemeName(QStringLiteral("zorvane-no-such-theme"));
     QIcon::setFallbackThemeName(QStringLiteral("zorvane-no-such-theme"));
     const QImage icon = ThemeIconLookup().SmallIconFor(QStringLiteral(".jpg")).toImage();
-    QIcon::setThemeSearchPaths(paths);
-    QIcon::setThemeName(theme);
-    QIcon::setFallbackThemeName(fallback);
-
-    const QImage glyph = QImage(QStringLiteral(":/zorvane/generic_file.png"));
-    QVERIFY(!glyph.isNull());
-    QCOMPARE(icon.convertToFormat(QImage::Format_ARGB32),
-             glyph.convertToFormat(QImage::Format_ARGB32));
+    QVERIFY(!BuiltInGlyph().isNull());
+    QCOMPARE(icon.convertToFormat(QImage::Format_ARGB32), BuiltInGlyph());
   }
 
   void folderDialogIsSetUpFromTheSettings() {

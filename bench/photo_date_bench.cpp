@@ -1,15 +1,16 @@
 // Ordering 10,000 photos by the moment they were taken, against the exiv2 command reading the
 // same date from the same files.
 //
-//   photo_date_bench [FOLDER]   (default $ZORVANE_BENCH_DIR/photos-10k, $ZORVANE_BENCH_DIR being
-//                                /tmp/zorvane-bench when not set)
+//   photo_date_bench   (folders under $ZORVANE_BENCH_DIR, /tmp/zorvane-bench when not set)
 //
-// The folder is made on the first run (small JPEG files with the usual camera tags, their dates
-// in another order than their names) and kept. Each contender runs once to warm the caches, then
-// kRepeat times in turn; the medians and their ratios are printed, in wall and processor time.
+// Two folders are made on the first run and kept: photos-10k, small JPEG files with the usual
+// camera tags, their dates in another order than their names; photos-10k-3mib, the same files
+// made as long as a camera's by a sparse tail of 3 MiB, so that the reader reads its whole first
+// block. Each contender runs once to warm the caches, then kRepeat times in turn; the medians
+// and their ratios are printed, in wall and processor time.
 // Contenders: PhotoDateReader over every file then OrderByDate; `exiv2 -g
 // Exif.Photo.DateTimeOriginal -Pv` over all the files in one process (through xargs); libexiv2
-// opening each file by its path, as the exiv2 command does, in this process.
+// opening each file by its path, in this process.
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/resource.h>
@@ -136,13 +137,19 @@ std::string Photo(int rank) {
   return std::string(reinterpret_cast<const char*>(bytes.pData_), bytes.size_);
 }
 
-bool MakeFolder(const std::string& folder, const std::vector<int>& ranks) {
+// Makes the photos in `folder` unless they are there; with `length`, each is made that long by a
+// sparse tail.
+bool MakeFolder(const std::string& folder, const std::vector<int>& ranks, off_t length) {
   if (access((folder + "/.complete").c_str(), F_OK) == 0) return true;
   std::system(("mkdir -p '" + folder + "'").c_str());
   for (int i = 0; i < kFiles; ++i) {
-    std::ofstream out(folder + "/" + FileName(i), std::ios::binary);
-    out << Photo(ranks[i]);
-    if (!out) return false;
+    const std::string path = folder + "/" + FileName(i);
+    {
+      std::ofstream out(path, std::ios::binary);
+      out << Photo(ranks[i]);
+      if (!out) return false;
+    }
+    if (length > 0 && truncate(path.c_str(), length) != 0) return false;
   }
   std::ofstream(folder + "/.complete") << "";
   return true;
@@ -156,7 +163,7 @@ std::vector<std::size_t> ReadAndOrder(zorvane::PhotoDateReader& reader,
   return zorvane::OrderByDate(dates);
 }
 
-// libexiv2 opening each file by its path, as the exiv2 command does; returns the dates found.
+// libexiv2 opening each file by its path and reading it itself; returns the dates found.
 std::size_t ByPath(const std::vector<std::string>& paths) {
   const Exiv2::ExifKey key("Exif.Photo.DateTimeOriginal");
   std::size_t found = 0;
@@ -187,20 +194,8 @@ int Exiv2Command(const std::string& list, const char* out) {
   return status;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-  Exiv2::LogMsg::setLevel(Exiv2::LogMsg::mute);
-  const char* benchDir = std::getenv("ZORVANE_BENCH_DIR");
-  std::string folder =
-      std::string(benchDir != nullptr ? benchDir : "/tmp/zorvane-bench") + "/photos-10k";
-  if (argc > 1) folder = argv[1];
-  const std::vector<int> ranks = TakenRanks();
-  if (!MakeFolder(folder, ranks)) {
-    std::fprintf(stderr, "could not make the photos in %s\n", folder.c_str());
-    return 1;
-  }
-
+// Checks that every contender finds every date, then times them; 0 when the answers agree.
+int RunFolder(const std::string& folder, const std::vector<int>& ranks) {
   std::vector<std::string> paths;
   std::string names;
   for (int i = 0; i < kFiles; ++i) {
@@ -222,18 +217,19 @@ int main(int argc, char** argv) {
   std::size_t commandDates = 0;
   {
     std::ifstream in(printed);
-    for (std::string line; std::getline(in, line);)
+    for (std::string line; std::getline(in, line);) {
       commandDates += line.find("2023:07:14") != line.npos;
+    }
   }
   std::remove(printed.c_str());
   const std::size_t byPathDates = ByPath(paths);
   struct stat first {};
   stat(paths[0].c_str(), &first);
   std::printf(
-      "%d files of %lld bytes; reader: %zu dates from metadata, order %s; exiv2 command: %zu "
+      "%s: %d files of %lld bytes; reader: %zu dates from metadata, order %s; exiv2 command: %zu "
       "dates (status %d); libexiv2 by path: %zu dates\n",
-      kFiles, static_cast<long long>(first.st_size), fromMetadata, ordered ? "right" : "WRONG",
-      commandDates, status, byPathDates);
+      folder.c_str(), kFiles, static_cast<long long>(first.st_size), fromMetadata,
+      ordered ? "right" : "WRONG", commandDates, status, byPathDates);
   if (!ordered || fromMetadata != kFiles || commandDates != kFiles || byPathDates != kFiles) {
     return 1;
   }
@@ -255,4 +251,24 @@ int main(int argc, char** argv) {
                 o / c, o / p);
   }
   return 0;
+}
+
+}  // namespace
+
+int main() {
+  Exiv2::LogMsg::setLevel(Exiv2::LogMsg::mute);
+  const char* benchDir = std::getenv("ZORVANE_BENCH_DIR");
+  const std::string root = benchDir != nullptr ? benchDir : "/tmp/zorvane-bench";
+  const std::vector<int> ranks = TakenRanks();
+  int status = 0;
+  for (const auto& [name, length] : {std::pair<const char*, off_t>{"photos-10k", 0},
+                                     std::pair<const char*, off_t>{"photos-10k-3mib", 3 << 20}}) {
+    const std::string folder = root + "/" + name;
+    if (!MakeFolder(folder, ranks, length)) {
+      std::fprintf(stderr, "could not make the photos in %s\n", folder.c_str());
+      return 1;
+    }
+    status |= RunFolder(folder, ranks);
+  }
+  return status;
 }

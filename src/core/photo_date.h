@@ -60,7 +60,8 @@ class PhotoDateReader {
   /// where present, taken as local wall-clock time as written; else (no such date, not an image,
   /// damaged, unreadable, not a regular file) its modification time in the local time zone.
   /// Symbolic links are followed. Only regular files are read, and never written; a fifo or a
-  /// device never blocks the call. Nothing when the file cannot even be looked at (gone).
+  /// device never blocks the call. Nothing when the file cannot even be looked at (gone, or a
+  /// path longer than the system takes).
   /// Never throws.
   std::optional<PhotoDate> read(const std::string& path);
 

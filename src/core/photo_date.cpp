@@ -164,7 +164,11 @@ std::optional<PhotoDate> PhotoDateReader::read(const std::string& path) {
     return std::nullopt;
   }
   if (S_ISREG(status.st_mode)) {
-    const long size = ReadBlock(fd, block_.get(), kBlockSize);
+    // Up to the size fstat gave, which spares the read that would only find the end of a short
+    // file; a file that tells no size (as some special file systems do) is read up to a block.
+    const bool sized = status.st_size > 0 && static_cast<std::size_t>(status.st_size) < kBlockSize;
+    const long size =
+        ReadBlock(fd, block_.get(), sized ? static_cast<std::size_t>(status.st_size) : kBlockSize);
     if (size > 0) {
       const unsigned char* block = block_.get();
       // A short read is the whole file even when it has just grown or shrunk.

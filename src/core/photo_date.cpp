@@ -72,9 +72,9 @@ std::optional<PhotoDate> FromWholeFile(int fd) {
 }
 
 // Where the marker segments of a JPEG that lie whole in the block end, walked as libexiv2 walks
-// them (skipping stray bytes and fill bytes before each marker); `complete` tells whether the
-// start of scan lies in the block too, that is whether the block holds every segment libexiv2
-// reads for the metadata.
+// them: stray bytes and fill bytes skipped before each marker, a length after every marker but
+// start of scan and end of image. `complete` tells whether the walk ended in the block, that is
+// whether the block holds every segment libexiv2 reads for the metadata.
 std::size_t JpegSegmentsEnd(const unsigned char* data, std::size_t size, bool* complete) {
   std::size_t end = 2;  // past SOI
   *complete = true;
@@ -83,14 +83,10 @@ std::size_t JpegSegmentsEnd(const unsigned char* data, std::size_t size, bool* c
     while (at < size && data[at] == 0xFF) ++at;
     if (at >= size) break;
     const unsigned char marker = data[at++];
-    if (marker == 0xDA || marker == 0xD9) return at;  // start of scan, end of image
-    if (marker == 0x01 || marker == 0xD8 || (marker >= 0xD0 && marker <= 0xD7)) {
-      end = at;
-      continue;
-    }
+    if (marker == 0xDA || marker == 0xD9) return at;
     if (at + 2 > size) break;
     const std::size_t length = data[at] << 8 | data[at + 1];
-    // Too short to be a segment: libexiv2 refuses the file, from the block as from the whole.
+    // Too short to be a segment: libexiv2 stops there, in the block as in the whole file.
     if (length < 2) return at;
     if (at + length > size) break;
     at += length;

@@ -364,11 +364,11 @@ TEST_F(PhotoDateTest, TwoCamerasShotsInTheOrderTheyWereTaken) {
                                                "N_1.jpg", "B_0002.jpg", "E_1.jpg", "E_2.jpg",
                                                "N_2.jpg", "A_0003.jpg", "B_0003.jpg", "gone.jpg"}));
 
-  // Reading wrote nothing: the same bytes and the same modification times.
-  std::size_t written = 0;
+  // Reading wrote nothing: the same bytes, and the same dates when read again.
+  std::size_t next = 0;
   for (std::size_t i = 0; i < std::size(files); ++i) {
     if (!files[i].modified) continue;
-    EXPECT_EQ(Contents(root_ + files[i].name), before[written++]) << files[i].name;
+    EXPECT_EQ(Contents(root_ + files[i].name), before[next++]) << files[i].name;
     EXPECT_EQ(Shown(reader_.read(root_ + files[i].name)), files[i].shown) << files[i].name;
   }
 }
@@ -377,13 +377,13 @@ TEST_F(PhotoDateTest, MetadataPastTheFirstBlock) {
   const std::string exif = [&] {
     const std::string path = Write("dated.jpg", GreyJpeg());
     WriteTags(path, {{"Exif.Photo.DateTimeOriginal", "2021:05:06 07:08:09"}});
-    return Contents(path).substr(2, Contents(path).find("\xFF\xDB") - 2);  // its Exif segment
+    const std::string bytes = Contents(path);
+    return bytes.substr(2, bytes.find("\xFF\xDB") - 2);  // its Exif segment, right after SOI
   }();
   ASSERT_EQ(exif.substr(0, 2), "\xFF\xE1");
   const std::string comment = Segment(0xFE, std::string(65000, 'c'));
-  // Where an Exif segment starting after `lead` bytes of JPEG crosses the end of the block.
+  // A comment segment after which the next segment starts `lead` bytes into the file.
   const auto commentOf = [](std::size_t lead) { return Segment(0xFE, std::string(lead - 6, 'c')); };
-  const std::string dateTimeOriginal = "2021:05:06 07:08:09\0"s;
 
   const struct {
     const char* name;
@@ -419,7 +419,7 @@ TEST_F(PhotoDateTest, MetadataPastTheFirstBlock) {
            .u32(0)
            .text("2019:01:01 00:00:00\0"s)
            .padTo(70000)
-           .text(dateTimeOriginal)
+           .text("2021:05:06 07:08:09\0"s)
            .bytes,
        "original 2021-05-06 07:08:09.000000000"},
   };

@@ -7,7 +7,7 @@ cd "$(dirname "$0")/.."
 packages=(
   build-essential cmake pkg-config python3
   qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins qt6-translations-l10n libgl-dev
-  libjpeg62-turbo-dev
+  libjpeg62-turbo-dev libexiv2-dev exiv2
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-liberation2 adwaita-icon-theme hicolor-icon-theme shared-mime-info
   xvfb xauth dbus imagemagick hyperfine time findutils

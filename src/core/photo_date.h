@@ -1,0 +1,72 @@
+#pragma once
+// The moment a photo was taken, as its Exif metadata tells it, or else the moment its file was
+// last modified: the key by which the found files can be put in the order they were shot.
+#include <compare>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace zorvane {
+
+/// A wall-clock moment without a time zone, compared field by field from the year down to the
+/// nanosecond.
+struct LocalTime {
+  int year = 0;
+  int month = 0;   // 1 to 12
+  int day = 0;     // 1 to 31
+  int hour = 0;    // 0 to 23
+  int minute = 0;  // 0 to 59
+  int second = 0;  // 0 to 60 (a leap second)
+  std::uint32_t nanosecond = 0;
+
+  auto operator<=>(const LocalTime&) const = default;
+};
+
+/// Where a PhotoDate was read.
+enum class PhotoDateSource {
+  kDateTimeOriginal,   // Exif DateTimeOriginal: when the picture was taken
+  kDateTimeDigitized,  // Exif DateTimeDigitized: when it was stored as digital data
+  kModificationTime,   // the file's modification time, in the local time zone
+};
+
+struct PhotoDate {
+  LocalTime time;
+  PhotoDateSource source = PhotoDateSource::kModificationTime;
+
+  bool fromMetadata() const { return source != PhotoDateSource::kModificationTime; }
+};
+
+/// An Exif date and time ("YYYY:MM:DD HH:MM:SS", any single character between the fields) with
+/// its sub-second digits ("25" is a quarter of a second; only leading digits count, at most
+/// nine). Nothing for a text that is too short, has no digits where they belong, or names a
+/// field out of range, as cameras write "0000:00:00 00:00:00" or blanks for an unknown date.
+std::optional<LocalTime> ParseExifDateTime(std::string_view dateTime, std::string_view subSeconds);
+
+/// Reads photo dates one file at a time, keeping its buffer between calls.
+class PhotoDateReader {
+ public:
+  /// The most bytes read from the start of a file before the whole file is handed to libexiv2.
+  static constexpr std::size_t kBlockSize = 64 * 1024;
+
+  /// Silences libexiv2's own messages for the whole process.
+  PhotoDateReader();
+  ~PhotoDateReader();
+  PhotoDateReader(const PhotoDateReader&) = delete;
+  PhotoDateReader& operator=(const PhotoDateReader&) = delete;
+
+  /// The file's Exif DateTimeOriginal, else its DateTimeDigitized, each with its sub-seconds
+  /// where present, taken as local wall-clock time as written; else (no such date, not an image,
+  /// damaged, unreadable, not a regular file) its modification time in the local time zone.
+  /// Symbolic links are followed. Only regular files are read, and never written; a fifo or a
+  /// device never blocks the call. Nothing when the file cannot even be looked at (gone, or a
+  /// path longer than the system takes).
+  /// Never throws.
+  std::optional<PhotoDate> read(const std::string& path);
+
+ private:
+  std::unique_ptr<unsigned char[]> block_;
+};
+
+}  // namespace zorvane

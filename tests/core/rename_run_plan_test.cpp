@@ -305,18 +305,19 @@ TEST(RenameRunPlan, HardLinkUnderTheNewNameIsLeftAlone) {
   EXPECT_EQ(Failures(plan), (std::vector<std::pair<std::size_t, int>>{{0, EEXIST}}));
 }
 
-TEST(RenameRunPlan, EntryUncheckedWhileAnotherWaitsForIt) {
+// The checked state is read when it matters: a file waits only for an entry still checked.
+TEST(RenameRunPlan, EntryUncheckedDuringTheRun) {
   FakeRenameDisk disk;
-  const std::vector<std::string> sources = AddFiles(disk, {"a", "b", "c"});
-  std::vector<bool> checked = {true, true, true};
+  const std::vector<std::string> sources = AddFiles(disk, {"a", "b", "c", "d"});
+  std::vector<bool> checked = {true, true, true, false};
   RenameRunPlan plan(disk, sources, [&](std::size_t j) { return checked[j]; });
   EXPECT_EQ(plan.renameEntry(0, P("b")), Outcome::Postponed);
   checked[1] = false;  // unchecked before the run reaches it: b keeps its name
-  EXPECT_EQ(plan.renameEntry(2, P("d")), Outcome::Renamed);
+  EXPECT_EQ(plan.renameEntry(2, P("d")), Outcome::Failed);  // d is not checked: fails at once
   while (plan.renameNextPostponed()) {
   }
-  EXPECT_EQ(Folder(disk), (Listing{{"a", "a"}, {"b", "b"}, {"d", "c"}}));
-  EXPECT_EQ(Failures(plan), (std::vector<std::pair<std::size_t, int>>{{0, EEXIST}}));
+  EXPECT_EQ(Folder(disk), (Listing{{"a", "a"}, {"b", "b"}, {"c", "c"}, {"d", "d"}}));
+  EXPECT_EQ(Failures(plan), (std::vector<std::pair<std::size_t, int>>{{2, EEXIST}, {0, EEXIST}}));
 }
 
 struct FaultCase {
@@ -419,10 +420,10 @@ TEST(RenameRunPlan, StopDuringThePostponedPhase) {
        {},
        2},
       {"a step fails: the ring is taken back",
-       "c",
+       "b",
        {{"a", "a"}, {"b", "b"}, {"c", "c"}, {"d", "d"}, {"x", "x"}, {"y", "y"}},
-       {{2, EPERM}, {3, EEXIST}, {0, EEXIST}},
-       3},  // b never tried: it waited for c
+       {{1, EPERM}, {2, EEXIST}, {3, EEXIST}, {0, EEXIST}},
+       2},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

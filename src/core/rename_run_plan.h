@@ -26,15 +26,17 @@ class RenameRunPlan {
     NotDone,     // not renamed by this run (not reached, or not checked at its turn)
     Renamed,     // renamed at its turn (or already had its new name)
     CaseOnly,    // the new name differed only in letter case: renamed through a temporary name
-    AfterEntry,  // renamed once entry `other` had moved out of its way
-    InCycle,     // renamed in a ring of files taking each other's names; `other` moved before it
-    Postponed,   // waiting for entry `other` to move (the run stopped before it could)
-    Failed,      // not renamed: `error`
+    AfterEntry,  // renamed once entry `other`, which held its new name, had moved away
+    InCycle,     // renamed in a ring of files taking each other's names; it took the old name
+                 // of entry `other`, the next in the ring
+    Postponed,   // still waiting for entry `other` to free its new name (the run stopped)
+    Failed,      // not renamed: `error`; it keeps its old name (but see Failure::leftAt)
   };
 
   struct EntryOutcome {
     Outcome outcome = Outcome::NotDone;
-    std::size_t other = 0;  // the entry it waited for (AfterEntry, InCycle, Postponed)
+    std::size_t other = 0;  // the entry whose old name is its new name (AfterEntry, InCycle,
+                            // Postponed)
     int error = 0;          // errno or a code of rename_errors.h (Failed)
   };
 
@@ -66,9 +68,11 @@ class RenameRunPlan {
   /// failure. Returns Renamed, CaseOnly, Postponed or Failed.
   Outcome renameEntry(std::size_t i, const std::string& target);
 
-  /// After the last entry: moves one postponed file (or, to open a ring of files that take each
-  /// other's names, sets one aside under a temporary name). Returns false when nothing is left.
-  /// `entry`, when given, is set to the entry whose file was moved.
+  /// Once renameEntry has seen every entry (the run not stopped): moves one postponed file, from
+  /// the free end of a chain back, or, to open a ring of files that take each other's names,
+  /// sets one aside under a temporary name. A postponed file whose new name stays taken fails
+  /// with EEXIST, and so does the chain behind it. Returns false when nothing is left. `entry`,
+  /// when given, is set to the entry whose file was moved. Linear in the postponed files overall.
   bool renameNextPostponed(std::size_t* entry = nullptr);
 
   /// For a stop or a closed window: brings a file set aside to its new name by finishing its ring,
@@ -85,8 +89,10 @@ class RenameRunPlan {
   /// The failures in the order they happened.
   const std::vector<Failure>& failures() const { return failures_; }
 
-  /// The files renamed, in the order of their final renames.
+  /// The files renamed, in the order of their final renames (what a temporary name held is
+  /// recorded as one rename from the old name to the new).
   const UndoRecord& undoRecord() const { return undo_; }
+  /// Hands the record over once the run is over or settled; the plan's own is then empty.
   UndoRecord takeUndoRecord();
 
  private:

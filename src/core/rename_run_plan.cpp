@@ -39,6 +39,18 @@ bool SamePath(std::string_view a, std::string_view b, bool folded) {
          });
 }
 
+// Whether two file names could be one name in another letter case on some file system: equal
+// with ASCII letters folded, or holding bytes beyond ASCII, whose folding only the file system
+// knows.
+bool MayDifferOnlyInCase(std::string_view a, std::string_view b) {
+  const auto beyondAscii = [](char c) { return static_cast<unsigned char>(c) >= 0x80; };
+  if (std::any_of(a.begin(), a.end(), beyondAscii) ||
+      std::any_of(b.begin(), b.end(), beyondAscii)) {
+    return true;
+  }
+  return SamePath(a, b, true);
+}
+
 // Calls `visit(j)` for each entry in `index` whose path equals `key`, until it returns true.
 template <typename Visit>
 std::uint32_t FindInIndex(const std::vector<std::uint32_t>& index,
@@ -135,9 +147,11 @@ RenameRunPlan::Outcome RenameRunPlan::refused(std::size_t i, const std::string& 
   FileIdentity held;
   if (holder == kNone && disk_.identify(target, held) == 0) {
     FileIdentity own;
-    if (disk_.identify(source, own) == 0 && own.sameFileAs(held)) {
-      // Only letter case differs on a case-insensitive file system (or it is a hard link of
-      // another name, whose last step is then refused and the file comes back).
+    if (MayDifferOnlyInCase(std::string_view(source).substr(NameBegin(source)),
+                            std::string_view(target).substr(NameBegin(target))) &&
+        disk_.identify(source, own) == 0 && own.sameFileAs(held)) {
+      // Only letter case differs on a case-insensitive file system. (A hard link whose name
+      // could be a case variant makes the last step refused, and the file comes back.)
       FileIdentity renamed;
       std::string leftAt;
       const int error = renameThroughTemporary(source, target, renamed, leftAt);

@@ -303,6 +303,7 @@ TEST(RenameRunPlan, HardLinkUnderTheNewNameIsLeftAlone) {
   RunAll(plan, {P("h")});
   EXPECT_EQ(Folder(disk), (Listing{{"a", "a"}, {"h", "a"}}));
   EXPECT_EQ(Failures(plan), (std::vector<std::pair<std::size_t, int>>{{0, EEXIST}}));
+  EXPECT_EQ(disk.renames, 1);  // no detour through a temporary name for a name so different
 }
 
 // The checked state is read when it matters: a file waits only for an entry still checked.

@@ -1,0 +1,26 @@
+#pragma once
+// What a rename run needs of the disk: a rename that never replaces anything, and a look at which
+// file a name holds.
+#include <string>
+
+#include "core/file_identity.h"
+
+namespace zorvane {
+
+class RenameDisk {
+ public:
+  virtual ~RenameDisk() = default;
+
+  /// Renames `from` to `to`, full paths in one folder, and never replaces anything. Returns 0, an
+  /// errno value or a negative code of rename_errors.h, with the file left as it was on failure.
+  /// EEXIST whenever `to` is taken by anything, also by the file itself (a name differing only in
+  /// letter case on a case-insensitive file system). On success `renamed` is the identity of the
+  /// file now at `to`.
+  virtual int rename(const std::string& from, const std::string& to, FileIdentity& renamed) = 0;
+
+  /// The identity of what `path` names, not following a symbolic link. Returns 0 or an errno
+  /// value (ENOENT when nothing is there).
+  virtual int identify(const std::string& path, FileIdentity& id) = 0;
+};
+
+}  // namespace zorvane

@@ -1,0 +1,47 @@
+#include "core/undo_run.h"
+
+namespace zorvane {
+namespace {
+
+std::vector<std::string> NewPathsLatestFirst(const UndoRecord& record) {
+  std::vector<std::string> paths;
+  paths.reserve(record.size());
+  for (std::size_t k = record.size(); k-- > 0;) paths.push_back(record[k].newPath());
+  return paths;
+}
+
+}  // namespace
+
+UndoRun::UndoRun(RenameDisk& disk, UndoRecord& record)
+    : record_(record),
+      newPaths_(NewPathsLatestFirst(record)),
+      plan_(disk, newPaths_, [](std::size_t) { return true; }) {
+  plan_.expectIdentities(
+      [this](std::size_t entry) { return record_[record_.size() - 1 - entry].identity; });
+}
+
+bool UndoRun::step() {
+  if (finished_) return false;
+  if (next_ < newPaths_.size()) {
+    plan_.renameEntry(next_, record_[record_.size() - 1 - next_].oldPath());
+    ++next_;
+    return true;
+  }
+  if (plan_.renameNextPostponed()) return true;
+  record_.clear();
+  finished_ = true;
+  return false;
+}
+
+void UndoRun::settle() {
+  if (finished_) return;
+  plan_.settle();
+  const std::size_t count = newPaths_.size();
+  record_.retain([&](std::size_t item) {
+    const std::size_t entry = count - 1 - item;
+    return entry >= next_ || plan_.outcome(entry).outcome == RenameRunPlan::Outcome::Postponed;
+  });
+  finished_ = true;
+}
+
+}  // namespace zorvane

@@ -40,22 +40,23 @@ inline long PeakRssKib() {
 
 class RecordingMessages final : public zorvane::MessageBoxes {
  public:
-  void Warning(QWidget*, const QString& text, const QString&) override { texts << text; }
+  void warning(QWidget*, const QString& text, const QString&) override { texts << text; }
+  bool question(QWidget*, const QString&) override { return true; }
   QStringList texts;
 };
 class CancellingFolderPicker final : public zorvane::FolderPicker {
  public:
-  std::optional<QString> ChooseFolder(QWidget*, const zorvane::FolderDialogSettings&) override {
+  std::optional<QString> chooseFolder(QWidget*, const zorvane::FolderDialogSettings&) override {
     return std::nullopt;
   }
 };
 class RefusingUrlOpener final : public zorvane::UrlOpener {
  public:
-  bool Open(const QUrl&) override { return false; }
+  bool open(const QUrl&) override { return false; }
 };
 class PlainIconLookup final : public zorvane::IconLookup {
  public:
-  QPixmap SmallIconFor(const QString&) override {
+  QPixmap smallIconFor(const QString&) override {
     QPixmap pixmap(16, 16);
     pixmap.fill(Qt::gray);
     return pixmap;

@@ -13,7 +13,7 @@ QString FolderDialog::statusText() { return QStringLiteral("Selecione uma pasta"
 
 bool FolderDialog::exec(QWidget* owner) {
   const std::optional<QString> chosen =
-      picker_.ChooseFolder(owner, FolderDialogSettings{title(), statusText(), directory_});
+      picker_.chooseFolder(owner, FolderDialogSettings{title(), statusText(), directory_});
   if (!chosen) return false;
   directory_ = *chosen;
   return true;

@@ -40,7 +40,7 @@ void QtFolderPicker::Configure(QFileDialog& dialog, const FolderDialogSettings& 
   dialog.setDirectory(OpeningFolder(settings.startFolder));
 }
 
-std::optional<QString> QtFolderPicker::ChooseFolder(QWidget* owner,
+std::optional<QString> QtFolderPicker::chooseFolder(QWidget* owner,
                                                     const FolderDialogSettings& settings) {
   // A QDialog with a parent centres itself on the parent's window when first shown.
   QFileDialog dialog(owner);

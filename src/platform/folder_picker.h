@@ -10,7 +10,7 @@ namespace zorvane {
 /// on its owner.
 class QtFolderPicker final : public FolderPicker {
  public:
-  std::optional<QString> ChooseFolder(QWidget* owner,
+  std::optional<QString> chooseFolder(QWidget* owner,
                                       const FolderDialogSettings& settings) override;
 
   /// Sets `dialog` up for `settings`; shown apart from ChooseFolder so that it can be checked

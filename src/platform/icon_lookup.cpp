@@ -76,7 +76,7 @@ QStringList ThemeIconLookup::IconNamesFor(const QString& fileName) const {
   return names;
 }
 
-QPixmap ThemeIconLookup::SmallIconFor(const QString& fileName) {
+QPixmap ThemeIconLookup::smallIconFor(const QString& fileName) {
   EnsureIconTheme();
   const QSize size(kIconSize, kIconSize);
   // One name at a time, best first: each lookup may read theme files, and the first name often

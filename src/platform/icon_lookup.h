@@ -13,7 +13,7 @@ class ThemeIconLookup final : public IconLookup {
   /// The type's own icon, else its generic icon, else the theme's plain file icon, else the
   /// program's own blank-page glyph: never a null pixmap. Always 16 by 16 device-independent
   /// pixels.
-  QPixmap SmallIconFor(const QString& fileName) override;
+  QPixmap smallIconFor(const QString& fileName) override;
 
   /// The theme icon names tried for `fileName`, best first (without the built-in glyph).
   QStringList IconNamesFor(const QString& fileName) const;

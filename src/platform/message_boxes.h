@@ -6,7 +6,8 @@ namespace zorvane {
 /// Message boxes through QMessageBox.
 class QtMessageBoxes final : public MessageBoxes {
  public:
-  void Warning(QWidget* owner, const QString& text, const QString& details = {}) override;
+  void warning(QWidget* owner, const QString& text, const QString& details = {}) override;
+  bool question(QWidget* owner, const QString& text) override;
 };
 
 }  // namespace zorvane

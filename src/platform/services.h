@@ -15,7 +15,9 @@ class MessageBoxes {
  public:
   virtual ~MessageBoxes() = default;
   /// Shows `text`; when `details` is not empty it is offered as the box's detailed text.
-  virtual void Warning(QWidget* owner, const QString& text, const QString& details = {}) = 0;
+  virtual void warning(QWidget* owner, const QString& text, const QString& details = {}) = 0;
+  /// Asks `text` with the buttons "Sim" and "Não" (a question icon, same caption); true for "Sim".
+  virtual bool question(QWidget* owner, const QString& text) = 0;
 };
 
 /// Settings of one folder choice.
@@ -30,7 +32,7 @@ class FolderPicker {
  public:
   virtual ~FolderPicker() = default;
   /// The chosen folder, or nothing when the user cancelled.
-  virtual std::optional<QString> ChooseFolder(QWidget* owner,
+  virtual std::optional<QString> chooseFolder(QWidget* owner,
                                               const FolderDialogSettings& settings) = 0;
 };
 
@@ -38,14 +40,14 @@ class FolderPicker {
 class UrlOpener {
  public:
   virtual ~UrlOpener() = default;
-  virtual bool Open(const QUrl& url) = 0;
+  virtual bool open(const QUrl& url) = 0;
 };
 
 /// The small (16 by 16) icon the desktop shows for a file of a given name, by its name alone.
 class IconLookup {
  public:
   virtual ~IconLookup() = default;
-  virtual QPixmap SmallIconFor(const QString& fileName) = 0;
+  virtual QPixmap smallIconFor(const QString& fileName) = 0;
 };
 
 /// The set of services a window uses. Members are never null.

@@ -15,7 +15,7 @@ bool DesktopUrlOpener::IsWebAddress(const QUrl& url) {
          !url.host().isEmpty();
 }
 
-bool DesktopUrlOpener::Open(const QUrl& url) {
+bool DesktopUrlOpener::open(const QUrl& url) {
   if (!IsWebAddress(url)) return false;
   return launch_(url);
 }

@@ -17,7 +17,7 @@ class DesktopUrlOpener final : public UrlOpener {
 
   /// False, without opening anything, for an address that is not http(s); else what the desktop
   /// reports.
-  bool Open(const QUrl& url) override;
+  bool open(const QUrl& url) override;
 
   /// Whether `url` is a web address this opener would pass on.
   static bool IsWebAddress(const QUrl& url);

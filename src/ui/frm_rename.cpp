@@ -135,11 +135,11 @@ void MainWindow::setRunState(RunState state) {
 }
 
 void MainWindow::showMessage(const QString& text, const QString& details) {
-  services_.messages->Warning(this, text, details);
+  services_.messages->warning(this, text, details);
 }
 
 QPixmap MainWindow::extensionIconFor(const QString& fileName) {
-  return services_.icons->SmallIconFor(fileName);
+  return services_.icons->smallIconFor(fileName);
 }
 
 void MainWindow::requestStop() {

@@ -78,7 +78,7 @@ void AboutBox::createControls() {
 
 void AboutBox::openLink() {
   // Whether the browser could be started is not reported: the box simply stays open.
-  services_.urls->Open(QUrl(link_->text()));
+  services_.urls->open(QUrl(link_->text()));
 }
 
 void AboutBox::showAbout(QWidget* mainWindow, Services services) {

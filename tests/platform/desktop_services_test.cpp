@@ -91,7 +91,7 @@ class DesktopServicesTest : public QObject {
         launched << url;
         return desktopSucceeds;
       });
-      QCOMPARE(opener.Open(QUrl(address)), passedOn && desktopSucceeds);
+      QCOMPARE(opener.open(QUrl(address)), passedOn && desktopSucceeds);
       QCOMPARE(launched, passedOn ? QList<QUrl>{QUrl(address)} : QList<QUrl>{});
     }
   }
@@ -140,7 +140,7 @@ class DesktopServicesTest : public QObject {
     ThemeIconLookup lookup;
     QHash<QString, QImage> icons;
     for (const QString name : {"", ".", ".j", ".jp", ".jpg", ".zzzz", ".tar.gz"}) {
-      const QPixmap icon = lookup.SmallIconFor(name);
+      const QPixmap icon = lookup.smallIconFor(name);
       QVERIFY2(!icon.isNull(), qPrintable(name));
       QCOMPARE(icon.deviceIndependentSize(), QSizeF(16, 16));
       icons.insert(name, icon.toImage());
@@ -188,7 +188,7 @@ class DesktopServicesTest : public QObject {
     }
     const QImage expected = QIcon::fromTheme(themeIcon).pixmap(QSize(16, 16)).toImage();
     QVERIFY2(!expected.isNull(), qPrintable(themeIcon));
-    QCOMPARE(ThemeIconLookup().SmallIconFor(name).toImage(), expected);
+    QCOMPARE(ThemeIconLookup().smallIconFor(name).toImage(), expected);
   }
 
   // The names are tried in order, each only where the theme has none of those before it; on a
@@ -243,7 +243,7 @@ class DesktopServicesTest : public QObject {
     QIcon::setThemeSearchPaths({root.path()});
     QIcon::setThemeName(QStringLiteral("T"));
     QIcon::setFallbackThemeName(QStringLiteral("T"));
-    const QPixmap pixmap = ThemeIconLookup().SmallIconFor(QStringLiteral(".jpg"));
+    const QPixmap pixmap = ThemeIconLookup().smallIconFor(QStringLiteral(".jpg"));
     QCOMPARE(pixmap.deviceIndependentSize(), QSizeF(16, 16));
     const QImage icon = pixmap.toImage().convertToFormat(QImage::Format_ARGB32);
     if (drawn.isEmpty()) {
@@ -262,7 +262,7 @@ class DesktopServicesTest : public QObject {
     QIcon::setThemeSearchPaths({});
     QIcon::setThemeName(QStringLiteral("zorvane-no-such-theme"));
     QIcon::setFallbackThemeName(QStringLiteral("zorvane-no-such-theme"));
-    const QImage icon = ThemeIconLookup().SmallIconFor(QStringLiteral(".jpg")).toImage();
+    const QImage icon = ThemeIconLookup().smallIconFor(QStringLiteral(".jpg")).toImage();
     QVERIFY(!BuiltInGlyph().isNull());
     QCOMPARE(icon.convertToFormat(QImage::Format_ARGB32), BuiltInGlyph());
   }
@@ -345,7 +345,7 @@ class DesktopServicesTest : public QObject {
         }
       });
       const std::optional<QString> chosen =
-          picker.ChooseFolder(&owner, FolderDialogSettings{kTitle, kStatus, start});
+          picker.chooseFolder(&owner, FolderDialogSettings{kTitle, kStatus, start});
       QVERIFY(shown);
       if (confirm) {
         QVERIFY(chosen);

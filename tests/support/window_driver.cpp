@@ -37,7 +37,8 @@ void Say(const std::string& line) {
 
 class PrintingMessages final : public MessageBoxes {
  public:
-  void Warning(QWidget*, const QString& text, const QString& details) override {
+  bool question(QWidget*, const QString&) override { return true; }
+  void warning(QWidget*, const QString& text, const QString& details) override {
     Say("message " + ToHex(text.toStdString()) + " " + ToHex(details.toStdString()));
   }
 };

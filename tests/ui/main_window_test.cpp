@@ -200,7 +200,7 @@ void MainWindowTest::messageBoxesFollowTheConvention() {
     owner = box->parentWidget();
     box->accept();
   });
-  boxes.Warning(&f->window(), "Nenhum arquivo foi encontrado !");
+  boxes.warning(&f->window(), "Nenhum arquivo foi encontrado !");
   QCOMPARE(title, QString("Zorvane"));
   QCOMPARE(text, QString("Nenhum arquivo foi encontrado !"));
   QCOMPARE(icon, QMessageBox::Warning);

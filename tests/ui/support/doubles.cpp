@@ -4,12 +4,17 @@
 
 namespace zorvane::test {
 
-void RecordingMessages::Warning(QWidget* /*owner*/, const QString& text, const QString& detail) {
+bool RecordingMessages::question(QWidget* /*owner*/, const QString& text) {
+  questions << text;
+  return answer;
+}
+
+void RecordingMessages::warning(QWidget* /*owner*/, const QString& text, const QString& detail) {
   texts << text;
   details << detail;
 }
 
-std::optional<QString> ScriptedFolderPicker::ChooseFolder(QWidget* owner,
+std::optional<QString> ScriptedFolderPicker::chooseFolder(QWidget* owner,
                                                           const FolderDialogSettings& settings) {
   asked.push_back(settings);
   owners << owner;
@@ -19,12 +24,12 @@ std::optional<QString> ScriptedFolderPicker::ChooseFolder(QWidget* owner,
   return answer;
 }
 
-bool RecordingUrlOpener::Open(const QUrl& url) {
+bool RecordingUrlOpener::open(const QUrl& url) {
   opened << url;
   return result;
 }
 
-QPixmap CountingIconLookup::SmallIconFor(const QString& fileName) {
+QPixmap CountingIconLookup::smallIconFor(const QString& fileName) {
   names << fileName;
   qsizetype index = distinct_.indexOf(fileName);
   if (index < 0) {

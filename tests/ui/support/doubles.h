@@ -13,16 +13,20 @@ namespace zorvane::test {
 /// Records each message instead of showing a box.
 class RecordingMessages final : public MessageBoxes {
  public:
-  void Warning(QWidget* owner, const QString& text, const QString& details = {}) override;
+  void warning(QWidget* owner, const QString& text, const QString& details = {}) override;
+  /// Records the question in `questions` and answers `answer`.
+  bool question(QWidget* owner, const QString& text) override;
 
   QStringList texts;    // in the order shown
   QStringList details;  // one per message, empty when none was given
+  QStringList questions;
+  bool answer = true;
 };
 
 /// Answers folder choices from a script; with no answer left it cancels.
 class ScriptedFolderPicker final : public FolderPicker {
  public:
-  std::optional<QString> ChooseFolder(QWidget* owner,
+  std::optional<QString> chooseFolder(QWidget* owner,
                                       const FolderDialogSettings& settings) override;
 
   /// Queues the answer to the next choice: a folder, or std::nullopt for cancel.
@@ -38,7 +42,7 @@ class ScriptedFolderPicker final : public FolderPicker {
 /// Records each address instead of opening it; answers `result`.
 class RecordingUrlOpener final : public UrlOpener {
  public:
-  bool Open(const QUrl& url) override;
+  bool open(const QUrl& url) override;
 
   QList<QUrl> opened;
   bool result = true;
@@ -48,7 +52,7 @@ class RecordingUrlOpener final : public UrlOpener {
 /// same name always gets the same colour, two names never share one.
 class CountingIconLookup final : public IconLookup {
  public:
-  QPixmap SmallIconFor(const QString& fileName) override;
+  QPixmap smallIconFor(const QString& fileName) override;
 
   /// The name whose icon `pixmap` shows (judged by its colour), or a null QString when it is not
   /// one of ours.

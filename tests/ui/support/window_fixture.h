@@ -54,9 +54,12 @@ class WindowFixture {
   class Forward : public MessageBoxes {
    public:
     explicit Forward(WindowFixture& f) : f_(f) {}
-    void Warning(QWidget* owner, const QString& text, const QString& details) override {
-      f_.messages.Warning(owner, text, details);
+    void warning(QWidget* owner, const QString& text, const QString& details) override {
+      f_.messages.warning(owner, text, details);
       if (f_.onMessage) f_.onMessage(text);
+    }
+    bool question(QWidget* owner, const QString& text) override {
+      return f_.messages.question(owner, text);
     }
 
    private:

@@ -11,6 +11,7 @@ struct FileIdentity {
   std::uint32_t birthNanoseconds = 0;
   bool hasBirth = false;
   bool regularFile = false;
+  bool folder = false;
 
   /// The same file: same device and inode and, when both record one, the same birth time (an
   /// inode number can be handed to a new file once the old one is deleted).

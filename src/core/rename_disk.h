@@ -21,6 +21,12 @@ class RenameDisk {
   /// The identity of what `path` names, not following a symbolic link. Returns 0 or an errno
   /// value (ENOENT when nothing is there).
   virtual int identify(const std::string& path, FileIdentity& id) = 0;
+  /// Whether `a` and `b` name one and the same file (also when they are two case variants of one
+  /// name on a case-insensitive file system). By their identities, unless the disk knows better.
+  virtual bool sameFile(const std::string& a, const std::string& b) {
+    FileIdentity first, second;
+    return identify(a, first) == 0 && identify(b, second) == 0 && first.sameFileAs(second);
+  }
 };
 
 }  // namespace zorvane

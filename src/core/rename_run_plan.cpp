@@ -117,8 +117,10 @@ RenameRunPlan::Outcome RenameRunPlan::renameEntry(std::size_t i, const std::stri
   const std::string& source = sources_[i];
   int error = checkSource(i, source);
   if (error == 0 && source == target) {
+    // Nothing moves, but the file must still be there.
     FileIdentity id;
     error = disk_.identify(source, id);
+    if (error == 0 && id.folder) error = EISDIR;
     if (error == 0) {
       slots_[i].outcome = Outcome::Renamed;
       return Outcome::Renamed;
@@ -146,10 +148,9 @@ RenameRunPlan::Outcome RenameRunPlan::refused(std::size_t i, const std::string& 
   std::uint32_t holder = pendingHolder(target, i);
   FileIdentity held;
   if (holder == kNone && disk_.identify(target, held) == 0) {
-    FileIdentity own;
     if (MayDifferOnlyInCase(std::string_view(source).substr(NameBegin(source)),
                             std::string_view(target).substr(NameBegin(target))) &&
-        disk_.identify(source, own) == 0 && own.sameFileAs(held)) {
+        disk_.sameFile(source, target)) {
       // Only letter case differs on a case-insensitive file system. (A hard link whose name
       // could be a case variant makes the last step refused, and the file comes back.)
       FileIdentity renamed;
@@ -163,7 +164,7 @@ RenameRunPlan::Outcome RenameRunPlan::refused(std::size_t i, const std::string& 
       slots_[i] = {0, Outcome::CaseOnly};
       return Outcome::CaseOnly;
     }
-    holder = pendingCaseVariant(target, i, held);
+    holder = pendingCaseVariant(target, i);
   }
   if (holder == kNone) {
     fail(i, target, EEXIST);
@@ -212,13 +213,11 @@ std::uint32_t RenameRunPlan::pendingHolder(const std::string& target, std::size_
 
 // On a case-insensitive file system the name may be held by a pending file whose old name
 // differs from it in letter case: found by the folded path, confirmed by its identity.
-std::uint32_t RenameRunPlan::pendingCaseVariant(const std::string& target, std::size_t self,
-                                                const FileIdentity& held) {
+std::uint32_t RenameRunPlan::pendingCaseVariant(const std::string& target, std::size_t self) {
   if (foldedIndex_.empty()) buildIndex(foldedIndex_, true);
   return FindInIndex(foldedIndex_, sources_, target, true, [&](std::uint32_t j) {
     if (sources_[j] == target || !isPending(j, self)) return false;
-    FileIdentity id;
-    return disk_.identify(sources_[j], id) == 0 && id.sameFileAs(held);
+    return disk_.sameFile(sources_[j], target);
   });
 }
 

@@ -118,8 +118,7 @@ class RenameRunPlan {
   Outcome refused(std::size_t i, const std::string& target, std::uint32_t waiting);
   bool isPending(std::uint32_t j, std::size_t self) const;
   std::uint32_t pendingHolder(const std::string& target, std::size_t self);
-  std::uint32_t pendingCaseVariant(const std::string& target, std::size_t self,
-                                   const FileIdentity& held);
+  std::uint32_t pendingCaseVariant(const std::string& target, std::size_t self);
   void buildIndex(std::vector<std::uint32_t>& index, bool folded);
   int renameToTemporary(const std::string& source, std::string& temporary);
   int renameThroughTemporary(const std::string& source, const std::string& target,

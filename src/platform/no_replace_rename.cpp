@@ -1,12 +1,15 @@
 #include "platform/no_replace_rename.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <stdio.h>  // renameat2, RENAME_NOREPLACE (glibc 2.28 and later)
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cerrno>
+#include <cstring>
 #include <string_view>
 #include <utility>
 
@@ -63,7 +66,7 @@ int StatName(int dirFd, const char* name, FileIdentity& id, bool& folder) {
   id.birthSeconds = id.hasBirth ? sx.stx_btime.tv_sec : 0;
   id.birthNanoseconds = id.hasBirth ? sx.stx_btime.tv_nsec : 0;
   id.regularFile = S_ISREG(sx.stx_mode);
-  folder = S_ISDIR(sx.stx_mode);
+  id.folder = folder = S_ISDIR(sx.stx_mode);
   return 0;
 }
 
@@ -252,8 +255,40 @@ int NoReplaceRename::identify(const std::string& path, FileIdentity& identity) {
   return StatName(dirFd, name, identity, folder);
 }
 
+bool NoReplaceRename::sameFile(const std::string& a, const std::string& b) {
+  FileIdentity first, second;
+  if (identify(a, first) != 0 || identify(b, second) != 0) return false;
+  if (first.sameFileAs(second)) return true;
+  const size_t nameBegin = a.rfind('/') + 1;
+  if (b.size() != a.size() || b.compare(0, nameBegin, a, 0, nameBegin) != 0) return false;
+  for (size_t k = nameBegin; k < a.size(); ++k) {
+    if (std::tolower(static_cast<unsigned char>(a[k])) !=
+        std::tolower(static_cast<unsigned char>(b[k]))) {
+      return false;
+    }
+  }
+  // Both names reach a file and differ only in case: one file unless the folder lists both.
+  int dirFd;
+  const char* name;
+  if (locate(a, dirFd, name) != 0) return false;
+  const int listFd = openat(dirFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  DIR* folder = listFd == -1 ? nullptr : fdopendir(listFd);
+  if (!folder) {
+    if (listFd != -1) close(listFd);
+    return false;
+  }
+  bool listsA = false, listsB = false;
+  const char* nameB = b.c_str() + nameBegin;
+  while (const dirent* entry = readdir(folder)) {
+    listsA = listsA || std::strcmp(entry->d_name, name) == 0;
+    listsB = listsB || std::strcmp(entry->d_name, nameB) == 0;
+  }
+  closedir(folder);
+  return listsA && !listsB;
+}
+
 int NoReplaceRename::rename(const std::string& source, const std::string& target,
-                            FileIdentity* renamed) {
+                            FileIdentity& renamed) {
   const size_t nameBegin = source.rfind('/') + 1;
   if (!std::string_view(target).starts_with(std::string_view(source).substr(0, nameBegin)) ||
       target.find('/', nameBegin) != std::string::npos) {
@@ -285,7 +320,7 @@ int NoReplaceRename::rename(const std::string& source, const std::string& target
   } else {
     return errno;
   }
-  if (renamed) *renamed = identity;
+  renamed = identity;
   return 0;
 }
 

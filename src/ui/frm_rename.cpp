@@ -93,6 +93,10 @@ void MainWindow::updateSearchAction() {
 
 void MainWindow::updateRenameAction() { renameAction_->setEnabled(checkedCount_ > 0); }
 
+void MainWindow::updateUndoAction() {
+  undoAction_->setEnabled(runState_ == RunState::Idle && !lastRun_.empty());
+}
+
 void MainWindow::updateActionsWhenIdle() {
   // During a run the buttons keep the states the run gave them.
   if (runState_ != RunState::Idle) return;
@@ -109,7 +113,9 @@ void MainWindow::setRunState(RunState state) {
   //   bt_renomear       rule        disabled    disabled    unchanged
   //   sel_tudo          entries     disabled,   entries     disabled
   //                                 unchecked
-  // "entries": enabled when the list holds entries (after a search, when it found something).
+  //   act_desfazer      record      disabled    disabled    disabled
+  // "entries": enabled when the list holds entries (after a search, when it found something);
+  // "record": when the last rename run left something to take back.
   runState_ = state;
   const bool hasEntries = fileModel_->rowCount() > 0;
   switch (state) {
@@ -129,6 +135,7 @@ void MainWindow::setRunState(RunState state) {
     settingsGroup_->setEnabled(state != RunState::Searching);
     filesGroup_->setEnabled(state != RunState::Searching);
   }
+  updateUndoAction();
   if (state == RunState::Searching) selectAllBox_->setChecked(false);
   selectAllBox_->setEnabled(hasEntries && (state == RunState::Idle || state == RunState::Renaming));
   stopButton_->setEnabled(state == RunState::Searching || state == RunState::Renaming);

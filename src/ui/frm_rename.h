@@ -38,6 +38,8 @@
 //   FoundFiles      foundFiles_            the paths the last search found
 //   StopRequested   stopRequested_         set by "&Parar!" (and a close during a run)
 //   CheckedCount    checkedCount_          the number of checked entries, counted
+//   act_desfazer    undoAction_            "Desfazer a última renomeação" (Ctrl+Z)
+//                   lastRun_               what the last rename run renamed, for the undo
 #include <QWidget>
 #include <cstdint>
 #include <memory>
@@ -45,6 +47,7 @@
 #include <vector>
 
 #include "core/file_search.h"
+#include "core/undo_record.h"
 #include "platform/event_pump.h"
 #include "platform/no_replace_rename.h"
 #include "platform/services.h"
@@ -89,6 +92,12 @@ inline const char kSlashInPrefix[] =
 inline const char kNulInPrefix[] =
     "O prefixo não pode conter caracteres nulos: os nomes dos arquivos seriam cortados.";
 inline const char kRenaming[] = "Renomeando %1 para %2";
+inline const char kUndoAction[] = "Desfazer a última renomeação";
+inline const char kUndoQuestion[] = "Desfazer a renomeação de %1 arquivo(s)?";
+inline const char kUndoing[] = "Desfazendo %1 para %2";
+inline const char kUndone[] = "A renomeação foi desfeita.";
+inline const char kUndoIncomplete[] =
+    "A renomeação foi desfeita, mas %1 arquivo(s) não voltaram ao nome anterior !";
 inline const char kHint[] = "Arquivo: %1\nDiretório: %2";
 inline const char kWait[] = "Aguarde ...";
 }  // namespace texts
@@ -136,6 +145,7 @@ class MainWindow : public QWidget {
   void initialiseState();
   void updateSearchAction();
   void updateRenameAction();
+  void updateUndoAction();
   void updateActionsWhenIdle();
   /// The only place that enables and disables controls for a run.
   void setRunState(RunState state);
@@ -157,13 +167,17 @@ class MainWindow : public QWidget {
   void showHint();
   void selectAll();
 
-  // Rename (frm_rename_rename.cpp).
+  // Rename and its undo (frm_rename_rename.cpp, frm_rename_undo.cpp).
   void rename();
+  void undoLastRename();
 
   // Private state.
   std::vector<std::string> foundFiles_;
   bool stopRequested_ = false;
   std::int32_t checkedCount_ = 0;
+  // The files the last rename run renamed, to take back; the program keeps nothing between runs
+  // of its own, so the record lives here only.
+  UndoRecord lastRun_;
 
   Services services_;
   RunState runState_ = RunState::Idle;
@@ -201,6 +215,7 @@ class MainWindow : public QWidget {
   QObject* actions_ = nullptr;
   QAction* searchAction_ = nullptr;
   QAction* renameAction_ = nullptr;
+  QAction* undoAction_ = nullptr;
   FileSearch fileSearch_;
   NoReplaceRename renamer_;
   std::unique_ptr<FolderDialog> folderDialog_;

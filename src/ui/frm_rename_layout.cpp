@@ -207,6 +207,14 @@ void MainWindow::createCommands() {
   renameAction_->setObjectName("act_renomear");
   connect(searchAction_, &QAction::triggered, this, &MainWindow::search);
   connect(renameAction_, &QAction::triggered, this, &MainWindow::rename);
+  // Ctrl+Z anywhere in the window; a text field with the focus keeps it for its own typing.
+  undoAction_ = new QAction(QString::fromUtf8(texts::kUndoAction), actions_);
+  undoAction_->setObjectName("act_desfazer");
+  undoAction_->setShortcut(QKeySequence::Undo);
+  undoAction_->setShortcutContext(Qt::WindowShortcut);
+  undoAction_->setEnabled(false);
+  addAction(undoAction_);
+  connect(undoAction_, &QAction::triggered, this, &MainWindow::undoLastRename);
   linkButton(searchButton_, searchAction_, &MainWindow::updateSearchAction);
   linkButton(renameButton_, renameAction_, &MainWindow::updateRenameAction);
 }

@@ -9,7 +9,8 @@ namespace zorvane {
 struct RenameFailure {
   std::string source;  // full path as found
   std::string target;  // full path it was to get
-  int error;           // errno
+  int error;           // errno, or a code of core/rename_errors.h
+  std::string leftAt;  // the temporary name it was left under, when it could not go back
 };
 
 /// A short Portuguese reason for an errno of a failed rename.

@@ -136,7 +136,7 @@ TEST_F(NoReplaceRenameTest, GivesTheIdentityOfTheRenamedFile) {
   struct stat before;
   ASSERT_EQ(fstatat(fd, "a.jpg", &before, 0), 0);
   FileIdentity renamed, identified;
-  ASSERT_EQ(renamer.rename(dir + "a.jpg", dir + "b.jpg", &renamed), 0);
+  ASSERT_EQ(renamer.rename(dir + "a.jpg", dir + "b.jpg", renamed), 0);
   EXPECT_EQ(renamed.inode, before.st_ino);
   EXPECT_EQ(renamed.device, before.st_dev);
   EXPECT_TRUE(renamed.regularFile);

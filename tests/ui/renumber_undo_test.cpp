@@ -1,0 +1,189 @@
+// Re-numbering a set whose names the files of the run hold themselves, and taking a run back
+// with Ctrl+Z.
+#include <QAction>
+#include <QTest>
+#include <cstdio>
+
+#include "support/fuse_mount.h"
+#include "support/random_tree.h"
+#include "support/window_fixture.h"
+
+using namespace zorvane;
+using namespace zorvane::test;
+
+namespace {
+
+using Files = std::map<std::string, std::string>;
+
+// ferias01.JPG .. ferias12.JPG from an earlier run and a new photo, DSC_0001.JPG, which comes
+// first in the list: each new name is held by the next file of the same list.
+Files Holiday() {
+  Files files{{"DSC_0001.JPG", "new photo"}};
+  for (int i = 1; i <= 12; ++i) {
+    char name[32];
+    std::snprintf(name, sizeof name, "ferias%02d.JPG", i);
+    files[name] = "photo " + std::to_string(i);
+  }
+  return files;
+}
+
+Files Renumbered() {
+  Files files{{"ferias01.JPG", "new photo"}};
+  for (int i = 1; i <= 12; ++i) {
+    char name[32];
+    std::snprintf(name, sizeof name, "ferias%02d.JPG", i + 1);
+    files[name] = "photo " + std::to_string(i);
+  }
+  return files;
+}
+
+}  // namespace
+
+class RenumberUndoTest : public QObject {
+  Q_OBJECT
+ private slots:
+  void init() {
+    f = std::make_unique<WindowFixture>();
+    tree = std::make_unique<TempTree>();
+  }
+  void cleanup() {
+    f.reset();
+    tree.reset();
+  }
+  void aNumberedSetTakesANewFileAtItsHead();
+  void undoTakesTheWholeRunBackAndTheRunWorksAgain();
+  void undoLeavesAloneWhatChangedSince();
+  void undoAsksFirstAndCtrlZInAFieldUndoesTyping();
+  void caseOnlyRenamesOnACaseInsensitiveCard();
+
+ private:
+  void make(const Files& files) {
+    for (const auto& [name, content] : files) tree->file(name, content);
+  }
+  void searchAllAndRename() {
+    f->fill(QString::fromStdString(tree->root()), "JPG", "ferias");
+    f->search();
+    QTest::mouseClick(f->child<QCheckBox>("sel_tudo"), Qt::LeftButton);
+    f->messages.texts.clear();
+    f->messages.details.clear();
+    f->rename();
+  }
+  void pressUndo() {
+    f->messages.texts.clear();
+    f->messages.details.clear();
+    // A window shortcut needs its window active.
+    f->window().activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&f->window()));
+    QTest::keyClick(f->child("lista_arquivos"), Qt::Key_Z, Qt::ControlModifier);
+  }
+  QAction* undoAction() { return f->window().findChild<QAction*>("act_desfazer"); }
+
+  std::unique_ptr<WindowFixture> f;
+  std::unique_ptr<TempTree> tree;
+};
+
+void RenumberUndoTest::aNumberedSetTakesANewFileAtItsHead() {
+  make(Holiday());
+  searchAllAndRename();
+  QCOMPARE(f->messages.texts, QStringList{"O processo foi concluído com sucesso !"});
+  QCOMPARE(tree->contents(), Renumbered());
+}
+
+void RenumberUndoTest::undoTakesTheWholeRunBackAndTheRunWorksAgain() {
+  make(Holiday());
+  QVERIFY(!undoAction()->isEnabled());
+  searchAllAndRename();
+  QVERIFY(undoAction()->isEnabled());
+  pressUndo();
+  QCOMPARE(f->messages.questions, QStringList{"Desfazer a renomeação de 13 arquivo(s)?"});
+  QCOMPARE(f->messages.texts, QStringList{"A renomeação foi desfeita."});
+  QCOMPARE(tree->contents(), Holiday());
+  QVERIFY(!undoAction()->isEnabled());  // the record is spent
+  QCOMPARE(f->window().runState(), RunState::Idle);
+
+  // The list still names the old paths, which hold their files again.
+  f->messages.texts.clear();
+  f->rename();
+  QCOMPARE(f->messages.texts, QStringList{"O processo foi concluído com sucesso !"});
+  QCOMPARE(tree->contents(), Renumbered());
+}
+
+// A renamed file deleted and made anew under its new name, and an old name taken by another
+// file since the run: both are left alone and reported; the rest goes back.
+void RenumberUndoTest::undoLeavesAloneWhatChangedSince() {
+  tree->file("a.jpg", "A");
+  tree->file("b.jpg", "B");
+  tree->file("c.jpg", "C");
+  f->fill(QString::fromStdString(tree->root()), "jpg", "p");
+  f->search();
+  QTest::mouseClick(f->child<QCheckBox>("sel_tudo"), Qt::LeftButton);
+  f->rename();
+  QCOMPARE(tree->contents(), (Files{{"p1.jpg", "A"}, {"p2.jpg", "B"}, {"p3.jpg", "C"}}));
+  QVERIFY(::unlink(tree->path("p1.jpg").c_str()) == 0);
+  tree->file("p1.jpg", "made anew");
+  tree->file("b.jpg", "another b");
+
+  pressUndo();
+  QCOMPARE(
+      f->messages.texts,
+      QStringList{"A renomeação foi desfeita, mas 2 arquivo(s) não voltaram ao nome anterior !"});
+  const QString details = f->messages.details.first();
+  QVERIFY2(details.contains("p1.jpg → a.jpg: o arquivo foi alterado ou substituído desde a "
+                            "renomeação"),
+           qPrintable(details));
+  QVERIFY2(details.contains("p2.jpg → b.jpg: já existe um arquivo com o novo nome"),
+           qPrintable(details));
+  QCOMPARE(
+      tree->contents(),
+      (Files{{"p1.jpg", "made anew"}, {"p2.jpg", "B"}, {"b.jpg", "another b"}, {"c.jpg", "C"}}));
+  QVERIFY(!undoAction()->isEnabled());
+}
+
+void RenumberUndoTest::undoAsksFirstAndCtrlZInAFieldUndoesTyping() {
+  make(Holiday());
+  searchAllAndRename();
+  f->messages.answer = false;  // "Não"
+  pressUndo();
+  QCOMPARE(f->messages.questions.size(), 1);
+  QVERIFY(f->messages.texts.isEmpty());
+  QCOMPARE(tree->contents(), Renumbered());
+  QVERIFY(undoAction()->isEnabled());
+
+  // In the prefix field Ctrl+Z undoes the typing, as in every text field.
+  auto* prefix = f->child<QLineEdit>("prefixo");
+  prefix->setText("ferias");  // starts a fresh typing history
+  prefix->setFocus();
+  QVERIFY(QTest::qWaitForWindowActive(&f->window()));
+  QTest::keyClicks(prefix, "x");
+  QTest::keyClick(prefix, Qt::Key_Z, Qt::ControlModifier);
+  QCOMPARE(prefix->text(), QString("ferias"));
+  QCOMPARE(f->messages.questions.size(), 1);
+  QCOMPARE(tree->contents(), Renumbered());
+}
+
+// On a FAT memory card (case-insensitive) a new name that differs only in letter case is the
+// file itself to the file system: the rename goes through a temporary name, and so does its undo.
+void RenumberUndoTest::caseOnlyRenamesOnACaseInsensitiveCard() {
+  FuseMount fat(FuseMount::Kind::Fat);
+  if (!fat.skipReason().empty()) QSKIP(fat.skipReason().c_str());
+  ScratchFolder card(fat.path());
+  for (int i = 1; i <= 3; ++i) card.file("FERIAS" + std::to_string(i) + ".JPG", std::to_string(i));
+  const Snapshot before = card.snapshot();
+  f->fill(QString::fromStdString(card.root()), "JPG", "ferias");
+  f->search();
+  QTest::mouseClick(f->child<QCheckBox>("sel_tudo"), Qt::LeftButton);
+  f->messages.texts.clear();
+  f->messages.details.clear();
+  f->rename();
+  QVERIFY2(f->messages.details.first().isEmpty(), qPrintable(f->messages.details.first()));
+  QCOMPARE(f->messages.texts, QStringList{"O processo foi concluído com sucesso !"});
+  const Snapshot renamed{{"ferias1.JPG", "f:1"}, {"ferias2.JPG", "f:2"}, {"ferias3.JPG", "f:3"}};
+  QVERIFY2(card.snapshot() == renamed, DescribeDifference(renamed, card.snapshot()).c_str());
+
+  pressUndo();
+  QCOMPARE(f->messages.texts, QStringList{"A renomeação foi desfeita."});
+  QVERIFY2(card.snapshot() == before, DescribeDifference(before, card.snapshot()).c_str());
+}
+
+QTEST_MAIN(RenumberUndoTest)
+#include "renumber_undo_test.moc"

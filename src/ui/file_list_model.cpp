@@ -13,6 +13,14 @@ void FileListModel::Fill(std::size_t rows) {
 
 void FileListModel::Clear() { Fill(0); }
 
+void FileListModel::Reorder(const std::vector<std::size_t>& order) {
+  std::vector<unsigned char> checked(checked_.size());
+  for (std::size_t k = 0; k < order.size(); ++k) checked[k] = checked_[order[k]];
+  beginResetModel();
+  checked_ = std::move(checked);
+  endResetModel();
+}
+
 void FileListModel::RowsChanged() {
   if (const int rows = rowCount(); rows > 0) {
     emit dataChanged(index(0), index(rows - 1), {Qt::CheckStateRole});

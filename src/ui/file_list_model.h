@@ -22,6 +22,9 @@ class FileListModel : public QAbstractListModel {
   /// A change made by the program: no user-toggle notification, no repaint. Call
   /// RowsChanged() once after a batch of these.
   void SetCheckedQuietly(std::size_t row, bool checked) { checked_[row] = checked ? 1 : 0; }
+  /// Puts the rows in a new order with their checks: row k shows what row order[k] showed. The
+  /// caller reorders the paths the same way.
+  void Reorder(const std::vector<std::size_t>& order);
   /// Tells the view that every row may have changed.
   void RowsChanged();
 

@@ -111,9 +111,9 @@ void MainWindow::setRunState(RunState state) {
   //   br_iniciar        rule        disabled    disabled    unchanged
   //   bt_parar          disabled    enabled     enabled     disabled
   //   bt_renomear       rule        disabled    disabled    unchanged
-  //   sel_tudo          entries     disabled,   entries     disabled
-  //                                 unchecked
+  //   sel_tudo          entries     disabled    entries     disabled
   //   act_desfazer      record      disabled    disabled    disabled
+  //   act_ordenar_*     entries     disabled    disabled    disabled
   // "entries": enabled when the list holds entries (after a search, when it found something);
   // "record": when the last rename run left something to take back.
   runState_ = state;
@@ -136,7 +136,9 @@ void MainWindow::setRunState(RunState state) {
     filesGroup_->setEnabled(state != RunState::Searching);
   }
   updateUndoAction();
-  if (state == RunState::Searching) selectAllBox_->setChecked(false);
+  for (QAction* order : {orderByNameAction_, orderByDateAction_}) {
+    order->setEnabled(state == RunState::Idle && hasEntries);
+  }
   selectAllBox_->setEnabled(hasEntries && (state == RunState::Idle || state == RunState::Renaming));
   stopButton_->setEnabled(state == RunState::Searching || state == RunState::Renaming);
 }

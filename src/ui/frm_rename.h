@@ -40,13 +40,17 @@
 //   CheckedCount    checkedCount_          the number of checked entries, counted
 //   act_desfazer    undoAction_            "Desfazer a última renomeação" (Ctrl+Z)
 //                   lastRun_               what the last rename run renamed, for the undo
+//   act_ordenar_nome  orderByNameAction_   "Ordenar pelo nome" (the walk's order)
+//   act_ordenar_data  orderByDateAction_   "Ordenar pela data da foto"
 #include <QWidget>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "core/file_search.h"
+#include "core/photo_date.h"
 #include "core/undo_record.h"
 #include "platform/event_pump.h"
 #include "platform/no_replace_rename.h"
@@ -92,6 +96,9 @@ inline const char kSlashInPrefix[] =
 inline const char kNulInPrefix[] =
     "O prefixo não pode conter caracteres nulos: os nomes dos arquivos seriam cortados.";
 inline const char kRenaming[] = "Renomeando %1 para %2";
+inline const char kOrderByName[] = "Ordenar pelo nome";
+inline const char kOrderByDate[] = "Ordenar pela data da foto";
+inline const char kReadingDates[] = "Lendo datas: %1";
 inline const char kUndoAction[] = "Desfazer a última renomeação";
 inline const char kUndoQuestion[] = "Desfazer a renomeação de %1 arquivo(s)?";
 inline const char kUndoing[] = "Desfazendo %1 para %2";
@@ -167,6 +174,12 @@ class MainWindow : public QWidget {
   void showHint();
   void selectAll();
 
+  // The list's order (frm_rename_order.cpp).
+  void orderByName();
+  void orderByPhotoDate();
+  /// Puts the list (paths, checks, dates) in `order`: entry k becomes what entry order[k] was.
+  void reorderList(const std::vector<std::size_t>& order);
+
   // Rename and its undo (frm_rename_rename.cpp, frm_rename_undo.cpp).
   void rename();
   void undoLastRename();
@@ -178,6 +191,11 @@ class MainWindow : public QWidget {
   // The files the last rename run renamed, to take back; the program keeps nothing between runs
   // of its own, so the record lives here only.
   UndoRecord lastRun_;
+  // Where each entry stood in the walk's order, once the list was put in another order (empty
+  // while it is in the walk's order), and the date each entry was ordered by (empty unless the
+  // list is in date order).
+  std::vector<std::uint32_t> walkPosition_;
+  std::vector<std::optional<PhotoDate>> photoDates_;
 
   Services services_;
   RunState runState_ = RunState::Idle;
@@ -216,6 +234,8 @@ class MainWindow : public QWidget {
   QAction* searchAction_ = nullptr;
   QAction* renameAction_ = nullptr;
   QAction* undoAction_ = nullptr;
+  QAction* orderByNameAction_ = nullptr;
+  QAction* orderByDateAction_ = nullptr;
   FileSearch fileSearch_;
   NoReplaceRename renamer_;
   std::unique_ptr<FolderDialog> folderDialog_;

@@ -1,5 +1,6 @@
 // The main window's controls, each at its fixed place (pixels, relative to its parent).
 #include <QAction>
+#include <QActionGroup>
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QLabel>
@@ -215,6 +216,16 @@ void MainWindow::createCommands() {
   undoAction_->setEnabled(false);
   addAction(undoAction_);
   connect(undoAction_, &QAction::triggered, this, &MainWindow::undoLastRename);
+  // The list's two orders, one of them checked: the walk's (after every search) or the photos'.
+  auto* order = new QActionGroup(actions_);
+  orderByNameAction_ = order->addAction(QString::fromUtf8(texts::kOrderByName));
+  orderByNameAction_->setObjectName("act_ordenar_nome");
+  orderByDateAction_ = order->addAction(QString::fromUtf8(texts::kOrderByDate));
+  orderByDateAction_->setObjectName("act_ordenar_data");
+  for (QAction* action : {orderByNameAction_, orderByDateAction_}) action->setCheckable(true);
+  orderByNameAction_->setChecked(true);
+  connect(orderByNameAction_, &QAction::triggered, this, &MainWindow::orderByName);
+  connect(orderByDateAction_, &QAction::triggered, this, &MainWindow::orderByPhotoDate);
   linkButton(searchButton_, searchAction_, &MainWindow::updateSearchAction);
   linkButton(renameButton_, renameAction_, &MainWindow::updateRenameAction);
 }

@@ -1,4 +1,5 @@
 // The search run: "&Buscar" walks the folder and lists what it found; "&Parar!" stops it.
+#include <QAction>
 #include <QCheckBox>
 #include <QFile>
 #include <QLabel>
@@ -19,6 +20,10 @@ void MainWindow::search() {
   }
   checkedCount_ = 0;
   fileModel_->Clear();
+  selectAllBox_->setChecked(false);
+  walkPosition_.clear();
+  photoDates_.clear();
+  orderByNameAction_->setChecked(true);
   std::string enteredFolder;  // the folder the walk is in; the status line names it
   WindowRun run(*this, RunState::Searching,
                 [&] { return QString::fromUtf8(LastPathComponent(enteredFolder)); });

@@ -200,9 +200,9 @@ class MainWindow : public QWidget {
   Services services_;
   RunState runState_ = RunState::Idle;
   bool closeRequested_ = false;
-  // Handing events to Qt costs a few microseconds even when none wait; once per listed entry it
-  // made the search three times slower. Once every few milliseconds keeps the window answering
-  // well within a frame. The status line is painted at most at the screen's rate.
+  // Handing events to Qt costs a few microseconds even when none wait, which once per listed
+  // entry outweighs the walk (docs/performance.md). Once every few milliseconds keeps the window
+  // answering well within a frame. The status line is painted at most at the screen's rate.
   int pumpMs_ = 5;
   int statusMs_ = 16;
 

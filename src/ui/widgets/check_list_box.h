@@ -12,8 +12,8 @@ class CheckListBox : public QListView {
  public:
   explicit CheckListBox(QWidget* parent) : QListView(parent) {
     setUniformItemSizes(true);
-    // Laid out in batches between events: a third of a million rows in one piece kept the
-    // window from handling events for 20 ms after a search; the first rows show at once.
+    // Laid out in batches between events, so that a long list does not keep the window from
+    // handling events after a search (docs/performance.md); the first rows show at once.
     setLayoutMode(QListView::Batched);
     setBatchSize(10000);
     setSelectionMode(QAbstractItemView::SingleSelection);

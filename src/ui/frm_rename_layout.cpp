@@ -19,6 +19,7 @@
 #include "ui/widgets/check_list_box.h"
 #include "ui/widgets/click_label.h"
 #include "ui/widgets/speed_button.h"
+#include "ui/widgets/text_colour.h"
 
 namespace zorvane {
 namespace {
@@ -27,12 +28,6 @@ constexpr int kClientWidth = 681;
 constexpr int kClientHeight = 434;
 constexpr int kStatusBarHeight = 19;
 const QColor kBlue(0, 0, 255);
-
-void setTextColor(QWidget* widget, const QColor& color) {
-  QPalette pal = widget->palette();
-  pal.setColor(QPalette::WindowText, color);
-  widget->setPalette(pal);
-}
 
 // An edit with its caption just above it, as the label of a labelled edit sits.
 QLineEdit* labeledEdit(QWidget* parent, const char* name, int left, int top, int width,
@@ -116,7 +111,7 @@ void MainWindow::createControls() {
 void MainWindow::createSettingsGroup() {
   settingsGroup_ =
       place(new QGroupBox(QStringLiteral("Configurações"), this), "g01", 11, 192, 352, 120);
-  setTextColor(settingsGroup_, Qt::black);
+  SetTextColour(settingsGroup_, Qt::black);
   browseButton_ = place(new SpeedButton(settingsGroup_), "bt_abrir", 321, 36, 23, 22);
   browseButton_->setToolButtonStyle(Qt::ToolButtonIconOnly);
   browseButton_->setIcon(glyph("glyph_abrir.png"));
@@ -142,7 +137,7 @@ void MainWindow::createSearchGroup() {
   statusLine_ =
       place(new QLabel(QString::fromUtf8(texts::kIdle), searchGroup_), "msg", 8, 18, 337, 13);
   statusLine_->setAlignment(Qt::AlignCenter);
-  setTextColor(statusLine_, kBlue);
+  SetTextColour(statusLine_, kBlue);
   searchButton_ = place(new SpeedButton(searchGroup_), "br_iniciar", 91, 37, 78, 29);
   searchButton_->setText(QStringLiteral("&Buscar"));
   searchButton_->setIcon(glyph("glyph_buscar.png"));

@@ -3,15 +3,15 @@
 #include <QLabel>
 #include <QMouseEvent>
 
+#include "ui/widgets/text_colour.h"
+
 namespace zorvane {
 
 class ClickLabel : public QLabel {
   Q_OBJECT
  public:
   explicit ClickLabel(const QString& text, QWidget* parent) : QLabel(text, parent) {
-    QPalette pal = palette();
-    pal.setColor(QPalette::WindowText, QColor(0, 0, 255));
-    setPalette(pal);
+    SetTextColour(this, QColor(0, 0, 255));
     QFont f = font();
     f.setUnderline(true);
     setFont(f);

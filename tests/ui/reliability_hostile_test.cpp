@@ -3,7 +3,6 @@
 // written, runs stopped or the window closed part way. Each row states its outcome (a message, or
 // what is found and renamed); after every row nothing is lost: every file that was there is still
 // in its own folder with its content, and nothing else appeared.
-#include <fcntl.h>
 #include <pwd.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
@@ -16,8 +15,8 @@
 #include <functional>
 #include <set>
 
-#include "support/random_tree.h"
 #include "support/rename_plan.h"
+#include "support/scratch_folder.h"
 #include "support/window_driver_client.h"
 #include "support/window_fixture.h"
 #include "support/window_steps.h"
@@ -150,33 +149,11 @@ struct OrdinaryUser {
   }
 };
 
-// Puts a folder's mode back when the row ends, so the scratch tree can always be removed.
+// Puts a folder's mode back when the row ends, so that the check after the row can read it.
 struct ModeGuard {
   std::string path;
   ~ModeGuard() { chmod(path.c_str(), 0755); }
 };
-
-// Makes `levels` nested folders "dd" under `root`, relative to open folders (the path outgrows
-// PATH_MAX), with `name` at the bottom; returns the bottom's path relative to root.
-std::string MakeDeepTree(const std::string& root, int levels, const char* name) {
-  std::string relative;
-  int fd = open(root.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  for (int i = 0; i < levels && fd != -1; ++i) {
-    mkdirat(fd, "dd", 0755);
-    const int next = openat(fd, "dd", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    close(fd);
-    fd = next;
-    relative += "dd/";
-  }
-  if (fd == -1) return {};
-  const int file = openat(fd, name, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-  if (file != -1) {
-    if (write(file, "deep", 4) != 4) relative.clear();
-    close(file);
-  }
-  close(fd);
-  return relative;
-}
 
 struct Row {
   const char* name;
@@ -347,8 +324,9 @@ const std::vector<Row>& Rows() {
       {"folder 2,000 levels deep (paths past PATH_MAX)",
        [](Scene& s) {
          s.tree.file("top.jpg", "TOP");
-         const std::string deep = MakeDeepTree(s.tree.root(), 2000, "deep.jpg");
-         QVERIFY(!deep.empty());
+         std::string deep;
+         for (int i = 0; i < 2000; ++i) deep += "dd/";
+         s.tree.file(deep + "deep.jpg", "deep");
          s.snap();
          s.search(s.root(), "jpg", "p", true);
          QCOMPARE(s.said(), QStringList{Found(2)});

@@ -12,7 +12,7 @@ class SearchRunTest : public QObject {
  private slots:
   void init() {
     f = std::make_unique<WindowFixture>();
-    t = std::make_unique<TempTree>();
+    t = std::make_unique<ScratchFolder>();
   }
   void cleanup() {
     f.reset();
@@ -34,7 +34,7 @@ class SearchRunTest : public QObject {
 
  private:
   std::unique_ptr<WindowFixture> f;
-  std::unique_ptr<TempTree> t;
+  std::unique_ptr<ScratchFolder> t;
 };
 
 void SearchRunTest::refusedExtensionsKeepThePreviousList_data() {

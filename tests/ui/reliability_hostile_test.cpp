@@ -181,6 +181,17 @@ const std::vector<Row>& Rows() {
          QVERIFY(s.said().first().startsWith("O prefixo não pode conter"));
          QCOMPARE(s.now(), s.before);
        }},
+      {"prefix \"x/\" is refused though the folder x is there to take the file",
+       [](Scene& s) {
+         s.tree.file("a.jpg", "A");
+         s.tree.folder("x");  // a rename to "x/1.jpg" would move the file into it
+         s.snap();
+         RenameAllWithPastedPrefix(s, "x/");
+         QCOMPARE(s.said().size(), 1);
+         QVERIFY(s.said().first().startsWith("O prefixo não pode conter o caractere \"/\""));
+         QCOMPARE(s.now(), s.before);
+         QCOMPARE(s.f.window().runState(), RunState::Idle);
+       }},
       {"prefix with a NUL byte is refused, and the message says why",
        [](Scene& s) {
          TwoFiles(s);
@@ -358,10 +369,19 @@ const std::vector<Row>& Rows() {
          s.snap();
          s.search(s.root(), "jpg", "p");
          QCOMPARE(s.said(), QStringList{Found(3)});
+         // Found with their own bytes, in natural order: a byte that is not UTF-8 sorts after
+         // every character.
+         QCOMPARE(
+             s.f.window().foundFiles(),
+             (std::vector<std::string>{s.tree.path("f\xEF\xBF\xBDrias.jpg"),
+                                       s.tree.path("f\xE9rias.jpg"), s.tree.path("\xFF.jpg")}));
+         QCOMPARE(s.f.listed().size(), 3);
          s.checkAll();
          s.rename();
          QCOMPARE(s.said(), QStringList{kDone});
          QCOMPARE(s.now(), s.planned("p"));
+         QCOMPARE(s.now(),
+                  (Snapshot{{"p1.jpg", "f:REPLACEMENT"}, {"p2.jpg", "f:E9"}, {"p3.jpg", "f:FF"}}));
        }},
       {"file name of 255 bytes",
        [](Scene& s) {
@@ -475,6 +495,8 @@ const std::vector<Row>& Rows() {
          s.f.search([&] { s.f.window().close(); });
          QVERIFY(!s.f.window().isVisible());
          QVERIFY(s.said().isEmpty());
+         QVERIFY(s.f.window().foundFiles().empty());
+         QCOMPARE(s.f.window().runState(), RunState::Idle);
          QCOMPARE(s.now(), s.before);
        }},
       {"window closed during select-all",

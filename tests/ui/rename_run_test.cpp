@@ -20,14 +20,11 @@ class RenameRunTest : public QObject {
   void stopAfterTheSecondFile();
   void anExistingTargetIsNeverReplacedAndTheFailureIsReported();
   void filesKeepTheirOwnFolders();
-  void aPrefixWithASlashIsRefused();
-  void aNameThatIsNotUtf8IsRenamed();
-  void aFileGoneSinceTheSearchIsReported();
   void aFolderReplacedSinceTheSearchIsLeftAlone();
   void runningAgainOverNumberedFilesChangesNothing();
   void statusLineNamesTheLastFileWhenTheRunEnds();
   void theAboutBoxOpensDuringARunAndTheRunWaits();
-  void closingDuringARenameStopsAfterTheCurrentFile();
+  void closingAtTheFirstHandOverRenamesNothing();
 
  private:
   void searchAndCheck(const QString& prefix, QList<int> rows, bool subfolders = false);
@@ -154,40 +151,6 @@ void RenameRunTest::filesKeepTheirOwnFolders() {
   QCOMPARE(tree->snapshot(), expected);
 }
 
-void RenameRunTest::aPrefixWithASlashIsRefused() {
-  tree->file("a.jpg");
-  tree->folder("x");
-  searchAndCheck("x/", {0});
-  f->rename();
-  QCOMPARE(f->messages.texts.size(), 1);
-  QVERIFY(f->messages.texts.first().contains("/"));
-  QVERIFY(tree->exists("a.jpg"));
-  QCOMPARE(tree->snapshot().size(), std::size_t(2));  // a.jpg and the folder x
-  QCOMPARE(f->window().runState(), RunState::Idle);
-}
-
-void RenameRunTest::aNameThatIsNotUtf8IsRenamed() {
-  tree->file("f\xe9rias.jpg", "bytes");
-  searchAndCheck("v", {0});
-  f->rename();
-  QCOMPARE(f->messages.texts, QStringList{"O processo foi concluído com sucesso !"});
-  const Snapshot expected{{"v1.jpg", "f:bytes"}};
-  QCOMPARE(tree->snapshot(), expected);
-}
-
-void RenameRunTest::aFileGoneSinceTheSearchIsReported() {
-  tree->file("a.jpg");
-  tree->file("b.jpg");
-  searchAndCheck("p", {0, 1});
-  ::unlink(tree->path("a.jpg").c_str());
-  f->rename();
-  QCOMPARE(f->messages.texts,
-           QStringList{"O processo terminou, mas 1 arquivo(s) não foram renomeados !"});
-  QVERIFY(f->messages.details.first().contains("não existe mais"));
-  const Snapshot expected{{"p2.jpg", "f:b.jpg"}};
-  QCOMPARE(tree->snapshot(), expected);
-}
-
 // A subfolder replaced by a link to a folder outside the tree between the search and the run:
 // nothing outside is renamed, and the files of that folder are reported.
 void RenameRunTest::aFolderReplacedSinceTheSearchIsLeftAlone() {
@@ -250,20 +213,17 @@ void RenameRunTest::theAboutBoxOpensDuringARunAndTheRunWaits() {
   QCOMPARE(tree->snapshot().count("p3.jpg"), std::size_t(1));
 }
 
-void RenameRunTest::closingDuringARenameStopsAfterTheCurrentFile() {
+// The close lands at the run's first hand-over of events, before the first file: the run stops
+// there and the window closes with every file as it was. (A close after the first file is a row
+// of the hostile-input table.)
+void RenameRunTest::closingAtTheFirstHandOverRenamesNothing() {
   for (const char* n : {"a.jpg", "b.jpg", "c.jpg"}) tree->file(n);
   searchAndCheck("p", {0, 1, 2});
   f->rename([&] { f->window().close(); });
   QVERIFY(!f->window().isVisible());
   QVERIFY(f->messages.texts.isEmpty());
-  // Every file is under its old name or its new one, with its content.
-  const auto files = tree->snapshot();
-  QCOMPARE(files.size(), std::size_t(3));
-  for (const auto& [name, node] : files) {
-    const bool old = node == "f:" + name;
-    const bool renamed = name.size() == 6 && name[0] == 'p';
-    QVERIFY2(old || renamed, name.c_str());
-  }
+  const Snapshot untouched{{"a.jpg", "f:a.jpg"}, {"b.jpg", "f:b.jpg"}, {"c.jpg", "f:c.jpg"}};
+  QCOMPARE(tree->snapshot(), untouched);
 }
 
 QTEST_MAIN(RenameRunTest)

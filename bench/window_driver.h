@@ -1,7 +1,7 @@
 #pragma once
-// The real main window driven as a user drives it, for the window benchmarks: service doubles
-// that record instead of showing anything modal, clicks sent as mouse events, and a probe that
-// measures how long the window went without handling events.
+// The real main window driven as a user drives it, for the window benchmarks: the tests' service
+// doubles, which record instead of showing anything modal, clicks sent as mouse events, and a
+// probe that measures how long the window went without handling events.
 #include <sys/resource.h>
 #include <time.h>
 
@@ -12,7 +12,6 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QMouseEvent>
-#include <QPixmap>
 #include <QScrollBar>
 #include <QTimer>
 #include <QWindow>
@@ -23,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "support/doubles.h"
 #include "ui/frm_rename.h"
 
 namespace bench {
@@ -37,31 +37,6 @@ inline long PeakRssKib() {
   getrusage(RUSAGE_SELF, &usage);
   return usage.ru_maxrss;
 }
-
-class RecordingMessages final : public zorvane::MessageBoxes {
- public:
-  void warning(QWidget*, const QString& text, const QString&) override { texts << text; }
-  bool question(QWidget*, const QString&) override { return true; }
-  QStringList texts;
-};
-class CancellingFolderPicker final : public zorvane::FolderPicker {
- public:
-  std::optional<QString> chooseFolder(QWidget*, const zorvane::FolderDialogSettings&) override {
-    return std::nullopt;
-  }
-};
-class RefusingUrlOpener final : public zorvane::UrlOpener {
- public:
-  bool open(const QUrl&) override { return false; }
-};
-class PlainIconLookup final : public zorvane::IconLookup {
- public:
-  QPixmap smallIconFor(const QString&) override {
-    QPixmap pixmap(16, 16);
-    pixmap.fill(Qt::gray);
-    return pixmap;
-  }
-};
 
 /// Timestamps of a 1 ms timer. It fires only when the event loop, or a run handing events to
 /// Qt, gets to it, so the longest distance between two stamps is the longest time the window
@@ -134,7 +109,7 @@ class Driver {
   }
   /// Peak memory once the window was first shown and idle, in KiB.
   long idlePeakKib() const { return idlePeakKib_; }
-  RecordingMessages& messages() { return messages_; }
+  zorvane::test::RecordingMessages& messages() { return doubles_.messages; }
 
   void Fill(const std::string& folder, const QString& extension, const QString& prefix) {
     child<QLineEdit>("diretorio")->setText(QString::fromStdString(folder));
@@ -197,8 +172,9 @@ class Driver {
 
  private:
   Driver() {
-    window_ = std::make_unique<zorvane::MainWindow>(
-        zorvane::Services{&messages_, &folders_, &urls_, &icons_});
+    // No folder answer is queued, so a folder choice cancels; an address never opens.
+    doubles_.urls.result = false;
+    window_ = std::make_unique<zorvane::MainWindow>(zorvane::test::TestServices(doubles_));
     window_->show();
     QElapsedTimer waited;
     waited.start();
@@ -213,10 +189,7 @@ class Driver {
     return driver;
   }
 
-  RecordingMessages messages_;
-  CancellingFolderPicker folders_;
-  RefusingUrlOpener urls_;
-  PlainIconLookup icons_;
+  zorvane::test::TestDoubles doubles_;
   std::unique_ptr<zorvane::MainWindow> window_;
   long idlePeakKib_ = 0;
 };

@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "core/photo_order.h"
+#include "support/scratch_folder.h"
 
 namespace zorvane {
 namespace {
@@ -221,9 +222,6 @@ class PhotoDateTest : public ::testing::Test {
     if (const char* zone = std::getenv("TZ")) savedZone_ = zone;
     setenv("TZ", "<-03>3", 1);
     tzset();
-    std::string folder = "/tmp/zorvane-photo-date-XXXXXX";
-    ASSERT_NE(mkdtemp(folder.data()), nullptr);
-    root_ = folder + "/";
   }
   void TearDown() override {
     if (savedZone_) {
@@ -232,13 +230,12 @@ class PhotoDateTest : public ::testing::Test {
       unsetenv("TZ");
     }
     tzset();
-    EXPECT_EQ(std::system(("rm -rf '" + root_ + "'").c_str()), 0);
   }
 
   // Writes `bytes` to `name` under the root, modified at kModified; returns the path.
   std::string Write(const std::string& name, const std::string& bytes) {
+    tree_.file(name, bytes);
     const std::string path = root_ + name;
-    std::ofstream(path, std::ios::binary) << bytes;
     SetModified(path, kModified);
     return path;
   }
@@ -268,7 +265,8 @@ class PhotoDateTest : public ::testing::Test {
     ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), times, 0), 0) << path;
   }
 
-  std::string root_;
+  test::ScratchFolder tree_;
+  const std::string root_ = tree_.root() + "/";
   std::optional<std::string> savedZone_;
   PhotoDateReader reader_;
 };
@@ -505,11 +503,11 @@ TEST_F(PhotoDateTest, WhatIsNotAPhotoFile) {
   const std::string plain = Write("plain.jpg", GreyJpeg());
   // 2021-05-03 00:00:00 UTC, three hours later than the local time.
   SetModified(plain, timespec{1620000000, 5});
-  ASSERT_EQ(symlink("photo.jpg", (root_ + "link.jpg").c_str()), 0);
-  ASSERT_EQ(symlink("nowhere.jpg", (root_ + "dangling.jpg").c_str()), 0);
-  ASSERT_EQ(mkfifo((root_ + "fifo.jpg").c_str(), 0644), 0);
+  tree_.link("link.jpg", "photo.jpg");
+  tree_.link("dangling.jpg", "nowhere.jpg");
+  tree_.fifo("fifo.jpg");
   SetModified(root_ + "fifo.jpg", kModified);
-  ASSERT_EQ(mkdir((root_ + "folder.jpg").c_str(), 0755), 0);
+  tree_.folder("folder.jpg");
   SetModified(root_ + "folder.jpg", kModified);
 
   const struct {

@@ -1,6 +1,5 @@
 // The rename plan, its undo and its preview on a real folder (ext4 here), through a small disk
 // adapter of renameat2(RENAME_NOREPLACE) and statx.
-#include <dirent.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <stdio.h>
@@ -9,8 +8,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdlib>
-#include <map>
 #include <string>
 #include <vector>
 
@@ -18,11 +15,12 @@
 #include "core/simulated_disk.h"
 #include "core/target_name.h"
 #include "core/undo_run.h"
+#include "support/scratch_folder.h"
 
 namespace zorvane {
 namespace {
 
-using Listing = std::map<std::string, std::string>;
+using test::Snapshot;
 using Outcome = RenameRunPlan::Outcome;
 
 class RealDisk : public RenameDisk {
@@ -53,48 +51,15 @@ class RealDisk : public RenameDisk {
 
 class RenamePlanRealFolder : public ::testing::Test {
  protected:
-  void SetUp() override {
-    std::string pattern = "/tmp/zorvane-plan-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    folder_ = pattern + "/";
-  }
-
-  void TearDown() override {
-    for (const auto& [name, content] : List()) unlink((folder_ + name).c_str());
-    rmdir(folder_.c_str());
-  }
-
   // Creates the files, each holding its own name; returns their full paths.
   std::vector<std::string> Add(const std::vector<std::string>& names) {
     std::vector<std::string> paths;
     for (const std::string& name : names) {
+      EXPECT_FALSE(tree_.exists(name)) << name;
+      tree_.file(name);
       paths.push_back(folder_ + name);
-      const int fd = open(paths.back().c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-      EXPECT_NE(fd, -1) << name;
-      EXPECT_EQ(write(fd, name.data(), name.size()), static_cast<ssize_t>(name.size()));
-      close(fd);
     }
     return paths;
-  }
-
-  // Name -> content.
-  Listing List() const {
-    Listing listing;
-    DIR* dir = opendir(folder_.c_str());
-    if (dir == nullptr) return listing;
-    while (const dirent* entry = readdir(dir)) {
-      const std::string name = entry->d_name;
-      if (name == "." || name == "..") continue;
-      std::string content;
-      const int fd = open((folder_ + name).c_str(), O_RDONLY | O_CLOEXEC);
-      char buffer[256];
-      ssize_t n;
-      while (fd != -1 && (n = read(fd, buffer, sizeof buffer)) > 0) content.append(buffer, n);
-      if (fd != -1) close(fd);
-      listing[name] = content;
-    }
-    closedir(dir);
-    return listing;
   }
 
   std::vector<std::string> Paths(const std::vector<std::string>& names) const {
@@ -103,7 +68,8 @@ class RenamePlanRealFolder : public ::testing::Test {
     return paths;
   }
 
-  std::string folder_;
+  test::ScratchFolder tree_;
+  const std::string folder_ = tree_.root() + "/";
 };
 
 void RunAll(RenameRunPlan& plan, const std::vector<std::string>& targets) {
@@ -126,45 +92,45 @@ TEST_F(RenamePlanRealFolder, NewFileAheadOfANumberedSeriesAndBack) {
   std::vector<std::string> names = {"DSC_0001.JPG"};
   for (int k = 1; k <= 12; ++k) names.push_back(TargetName("x.JPG", "ferias", k, 12));
   const std::vector<std::string> sources = Add(names);
-  const Listing before = List();
+  const Snapshot before = tree_.snapshot();
   std::vector<std::string> targets;
-  Listing expected;
+  Snapshot expected;
   for (std::size_t i = 0; i < sources.size(); ++i) {
     targets.push_back(TargetName(sources[i], "ferias", static_cast<std::int64_t>(i) + 1, 13));
-    expected[targets.back().substr(folder_.size())] = names[i];
+    expected[targets.back().substr(folder_.size())] = "f:" + names[i];
   }
 
   RealDisk disk;
   RenameRunPlan plan(disk, sources, [](std::size_t) { return true; });
   RunAll(plan, targets);
-  EXPECT_EQ(List(), expected);
+  EXPECT_EQ(tree_.snapshot(), expected);
   EXPECT_TRUE(plan.failures().empty());
 
   UndoRecord record = plan.takeUndoRecord();
   UndoAll(disk, record);
-  EXPECT_EQ(List(), before);
+  EXPECT_EQ(tree_.snapshot(), before);
 }
 
 TEST_F(RenamePlanRealFolder, RingsWithATemporaryNameTakenAndBack) {
   const std::vector<std::string> sources = Add({"a.jpg", "b.jpg", "c.jpg", "x.jpg", "y.jpg"});
   Add({"a.jpg.zorvane-1.jpg", "x.jpg.zorvane-1.jpg"});
-  const Listing before = List();
+  const Snapshot before = tree_.snapshot();
 
   RealDisk disk;
   RenameRunPlan plan(disk, sources, [](std::size_t) { return true; });
   RunAll(plan, Paths({"b.jpg", "c.jpg", "a.jpg", "y.jpg", "x.jpg"}));
-  Listing expected = before;
-  expected["a.jpg"] = "c.jpg";
-  expected["b.jpg"] = "a.jpg";
-  expected["c.jpg"] = "b.jpg";
-  expected["x.jpg"] = "y.jpg";
-  expected["y.jpg"] = "x.jpg";
-  EXPECT_EQ(List(), expected);
+  Snapshot expected = before;
+  expected["a.jpg"] = "f:c.jpg";
+  expected["b.jpg"] = "f:a.jpg";
+  expected["c.jpg"] = "f:b.jpg";
+  expected["x.jpg"] = "f:y.jpg";
+  expected["y.jpg"] = "f:x.jpg";
+  EXPECT_EQ(tree_.snapshot(), expected);
   EXPECT_TRUE(plan.failures().empty());
 
   UndoRecord record = plan.takeUndoRecord();
   UndoAll(disk, record);
-  EXPECT_EQ(List(), before);
+  EXPECT_EQ(tree_.snapshot(), before);
 }
 
 // The preview runs the same plan over a SimulatedDisk: it must tell what the real run then does,
@@ -178,17 +144,17 @@ TEST_F(RenamePlanRealFolder, PreviewForetellsTheRun) {
   const std::vector<std::string> targets =
       Paths({"p1.jpg", "p2.jpg", "p3.jpg", "r.jpg", "q.jpg", "t.jpg", "x.jpg", "", "p9.jpg"});
   const auto checked = [&](std::size_t j) { return !targets[j].empty(); };
-  const Listing before = List();
+  const Snapshot before = tree_.snapshot();
 
   SimulatedDisk preview;
   RenameRunPlan foretold(preview, sources, checked);
   RunAll(foretold, targets);
-  ASSERT_EQ(List(), before);
+  ASSERT_EQ(tree_.snapshot(), before);
 
   RealDisk disk;
   RenameRunPlan done(disk, sources, checked);
   RunAll(done, targets);
-  ASSERT_NE(List(), before);
+  ASSERT_NE(tree_.snapshot(), before);
   for (std::size_t i = 0; i < sources.size(); ++i) {
     EXPECT_EQ(foretold.outcome(i).outcome, done.outcome(i).outcome) << "entry " << i;
     EXPECT_EQ(foretold.outcome(i).other, done.outcome(i).other) << "entry " << i;

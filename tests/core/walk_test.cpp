@@ -6,12 +6,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <cstdlib>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "core/file_search.h"
+#include "support/scratch_folder.h"
 
 namespace zorvane {
 namespace {
@@ -75,30 +75,17 @@ class WalkTest : public ::testing::Test {
   };
 
   void SetUp() override {
-    std::string folder = "/tmp/zorvane-walk-XXXXXX";
-    ASSERT_NE(mkdtemp(folder.data()), nullptr);
-    chmod(folder.c_str(), 0755);  // another user walks it in one test
-    root_ = folder + "/";
-  }
-  void TearDown() override {
-    // rm works relative to open folders, so it also removes trees deeper than PATH_MAX.
-    const std::string command =
-        "chmod -R u+rwx '" + root_ + "' 2>/dev/null; rm -rf '" + root_ + "'";
-    EXPECT_EQ(std::system(command.c_str()), 0);
+    ASSERT_EQ(chmod(tree_.root().c_str(), 0755), 0);  // another user walks it in one test
   }
 
   // Creates each path under the root with its missing parents: a folder when it ends in '/',
   // otherwise an empty file.
   void Make(const std::vector<std::string>& paths) {
     for (const std::string& path : paths) {
-      for (std::size_t slash = path.find('/'); slash != std::string::npos;
-           slash = path.find('/', slash + 1)) {
-        mkdir((root_ + path.substr(0, slash)).c_str(), 0755);
-      }
-      if (path.back() != '/') {
-        const int fd = open((root_ + path).c_str(), O_CREAT | O_WRONLY | O_CLOEXEC, 0644);
-        ASSERT_GE(fd, 0) << path;
-        close(fd);
+      if (path.back() == '/') {
+        tree_.folder(path);
+      } else {
+        tree_.file(path, "");
       }
     }
   }
@@ -129,7 +116,8 @@ class WalkTest : public ::testing::Test {
     return walked;
   }
 
-  std::string root_;  // ends with '/'
+  test::ScratchFolder tree_;
+  const std::string root_ = tree_.root() + "/";
   FileSearch search_;
 };
 
@@ -155,7 +143,7 @@ TEST_F(WalkTest, EntriesInNaturalOrder) {
 // a match is identified once, before its first file, and the root through the link it was named by.
 TEST_F(WalkTest, FoldersHoldingMatchesAreIdentifiedOnceBeforeTheirFiles) {
   Make({"a.jpg", "b.jpg", "none/x.txt", "sub/c.jpg", "sub/deeper/d.jpg"});
-  ASSERT_EQ(symlink(root_.c_str(), (root_ + "sub/link").c_str()), 0);
+  tree_.link("sub/link", root_);
   Events events;
   search_.onFolderFound = [&](const std::string& folder, const FolderIdentity& id) {
     struct stat st;
@@ -208,8 +196,8 @@ TEST_F(WalkTest, RootThatIsNoFolderEndsTheWalkAtOnce) {
 
 TEST_F(WalkTest, HiddenAndSystemEntriesAreLeftOut) {
   Make({".h.jpg", ".hidden/a.jpg", "plain.jpg"});
-  ASSERT_EQ(mkfifo((root_ + ".x.jpg").c_str(), 0644), 0);  // hidden and system
-  ASSERT_EQ(mkfifo((root_ + "x.jpg").c_str(), 0644), 0);   // system only
+  tree_.fifo(".x.jpg");  // hidden and system
+  tree_.fifo("x.jpg");   // system only
   const Walked walked = Walk(root_);
   EXPECT_EQ(walked.events, (Events{"D R/", "F R/.h.jpg", "F R/plain.jpg", "F R/x.jpg",
                                    "D R/.hidden/", "F R/.hidden/a.jpg"}));
@@ -217,10 +205,10 @@ TEST_F(WalkTest, HiddenAndSystemEntriesAreLeftOut) {
 
 TEST_F(WalkTest, SymbolicLinksAreFilesAndNeverFollowed) {
   Make({"d/in.jpg"});
-  ASSERT_EQ(symlink("d", (root_ + "linkdir.jpg").c_str()), 0);
-  ASSERT_EQ(symlink("missing", (root_ + "dangling.jpg").c_str()), 0);
-  ASSERT_EQ(symlink(".", (root_ + "d/self").c_str()), 0);  // cycles
-  ASSERT_EQ(symlink("..", (root_ + "d/up").c_str()), 0);
+  tree_.link("linkdir.jpg", "d");
+  tree_.link("dangling.jpg", "missing");
+  tree_.link("d/self", ".");  // cycles
+  tree_.link("d/up", "..");
   const Walked walked = Walk(root_, {"*"});
   EXPECT_TRUE(walked.completed);
   EXPECT_EQ(walked.events, (Events{"D R/", "F R/dangling.jpg", "F R/linkdir.jpg", "D R/d/",
@@ -270,7 +258,7 @@ TEST_F(WalkTest, SubfolderRemovedDuringTheWalkCountsAsEmpty) {
   Hooks hooks;
   hooks.onFolder = [&](const std::string& folder) {
     if (folder == root_ + "a/") {
-      ASSERT_EQ(std::system(("rm -rf '" + root_ + "b'").c_str()), 0);
+      ASSERT_TRUE(tree_.remove("b"));
     }
   };
   const Walked walked = Walk(root_, {"*.jpg"}, Subfolders::Include, hooks);
@@ -319,21 +307,11 @@ TEST_F(WalkTest, OtherListingErrorsEndTheWholeWalk) {
 TEST_F(WalkTest, TreeDeeperThanPathMax) {
   const std::string level(60, 'a');
   const int depth = 150;
-  int fd = open(root_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  ASSERT_GE(fd, 0);
-  for (int k = 0; k <= depth; ++k) {
-    close(openat(fd, "f.jpg", O_CREAT | O_WRONLY | O_CLOEXEC, 0644));
-    ASSERT_EQ(mkdirat(fd, "z", 0755), 0);
-    close(openat(fd, "z/g.jpg", O_CREAT | O_WRONLY | O_CLOEXEC, 0644));
-    if (k < depth) {
-      ASSERT_EQ(mkdirat(fd, level.c_str(), 0755), 0);
-      const int next = openat(fd, level.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-      ASSERT_GE(next, 0);
-      close(fd);
-      fd = next;
-    }
+  std::string relative;
+  for (int k = 0; k <= depth; ++k, relative += level + "/") {
+    tree_.file(relative + "f.jpg", "");
+    tree_.file(relative + "z/g.jpg", "");
   }
-  close(fd);
 
   std::vector<std::string> expected;
   std::string folder = root_;

@@ -1,6 +1,5 @@
 #include "platform/no_replace_rename.h"
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -13,112 +12,41 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <map>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "core/rename_errors.h"
 #include "support/fuse_mount.h"
+#include "support/scratch_folder.h"
 
 extern char** environ;
 
 namespace zorvane {
 namespace {
 
-// Name (relative to the folder looked at) -> content; folders show as "<dir>", symbolic links as
-// "-> target". Works relative to folder handles, so deep trees can be read as well.
-using Listing = std::map<std::string, std::string>;
+using test::Snapshot;
 
-std::string ReadAll(int fd) {
-  std::string content;
-  char buffer[4096];
-  ssize_t n;
-  while ((n = read(fd, buffer, sizeof buffer)) > 0) content.append(buffer, n);
-  return content;
-}
-
-void ListInto(int dirFd, const std::string& prefix, Listing& out) {
-  DIR* dir = fdopendir(dirFd);
-  ASSERT_NE(dir, nullptr);
-  while (dirent* entry = readdir(dir)) {
-    const std::string name = entry->d_name;
-    if (name == "." || name == "..") continue;
-    struct stat st;
-    ASSERT_EQ(fstatat(dirFd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW), 0) << name;
-    if (S_ISDIR(st.st_mode)) {
-      out[prefix + name] = "<dir>";
-      ListInto(openat(dirFd, name.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC), prefix + name + "/",
-               out);
-    } else if (S_ISLNK(st.st_mode)) {
-      char target[4096];
-      const ssize_t n = readlinkat(dirFd, name.c_str(), target, sizeof target);
-      out[prefix + name] = "-> " + std::string(target, n > 0 ? n : 0);
-    } else {
-      const int fd = openat(dirFd, name.c_str(), O_RDONLY | O_CLOEXEC);
-      out[prefix + name] = ReadAll(fd);
-      close(fd);
-    }
-  }
-  closedir(dir);
-}
-
-Listing List(int dirFd) {
-  Listing out;
-  // A new open of "." rather than dup(): a duplicate would share (and use up) the read position.
-  ListInto(openat(dirFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC), "", out);
-  return out;
-}
-
-void RemoveTree(int parentFd, const char* name) {
-  const int fd = openat(parentFd, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-  if (fd == -1) {
-    unlinkat(parentFd, name, 0);
-    return;
-  }
-  DIR* dir = fdopendir(fd);
-  while (dirent* entry = readdir(dir)) {
-    if (std::strcmp(entry->d_name, ".") != 0 && std::strcmp(entry->d_name, "..") != 0) {
-      RemoveTree(fd, entry->d_name);
-    }
-  }
-  closedir(dir);
-  unlinkat(parentFd, name, AT_REMOVEDIR);
-}
-
-void WriteFile(int dirFd, const std::string& name, const std::string& content) {
-  const int fd = openat(dirFd, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-  ASSERT_NE(fd, -1) << name << ": " << std::strerror(errno);
-  ASSERT_EQ(write(fd, content.data(), content.size()), ssize_t(content.size()));
-  close(fd);
-}
-
-// A fresh temporary folder; `dir` is its path with a trailing '/', `fd` a handle on it.
+// A fresh scratch folder; `dir` is its path with a trailing '/', `fd` a handle on it.
 class NoReplaceRenameTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    std::string pattern = std::filesystem::temp_directory_path() / "zorvane-rename-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    dir = pattern + "/";
-    fd = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    ASSERT_NE(fd, -1);
+  void Write(const std::string& name, const std::string& content) {
+    ASSERT_FALSE(tree.exists(name)) << name;
+    tree.file(name, content);
   }
-  void TearDown() override {
-    close(fd);
-    RemoveTree(AT_FDCWD, dir.c_str());
-  }
-  void Write(const std::string& name, const std::string& content) { WriteFile(fd, name, content); }
   void MakeFolder(const std::string& name) { ASSERT_EQ(mkdirat(fd, name.c_str(), 0755), 0); }
+  Snapshot List() const { return tree.snapshot(); }
 
-  std::string dir;
-  int fd = -1;
+  test::ScratchFolder tree;
+  const std::string dir = tree.root() + "/";
+  const int fd = tree.fd();
   NoReplaceRename renamer;
 };
 
 TEST_F(NoReplaceRenameTest, RenamesToAFreeNameKeepingTheContent) {
   Write("IMG_0231.JPG", "picture");
   EXPECT_EQ(renamer.rename(dir + "IMG_0231.JPG", dir + "ferias07.JPG"), 0);
-  EXPECT_EQ(List(fd), (Listing{{"ferias07.JPG", "picture"}}));
+  EXPECT_EQ(List(), (Snapshot{{"ferias07.JPG", "f:picture"}}));
 }
 
 // Nothing moves, but a file that vanished or became a folder is not called renamed.
@@ -128,7 +56,7 @@ TEST_F(NoReplaceRenameTest, SameNameSucceedsOnlyWhileAFileIsThere) {
   EXPECT_EQ(renamer.rename(dir + "a.jpg", dir + "a.jpg"), 0);
   EXPECT_EQ(renamer.rename(dir + "gone.jpg", dir + "gone.jpg"), ENOENT);
   EXPECT_EQ(renamer.rename(dir + "f.jpg", dir + "f.jpg"), EISDIR);
-  EXPECT_EQ(List(fd), (Listing{{"a.jpg", "A"}, {"f.jpg", "<dir>"}}));
+  EXPECT_EQ(List(), (Snapshot{{"a.jpg", "f:A"}, {"f.jpg", "d"}}));
 }
 
 TEST_F(NoReplaceRenameTest, GivesTheIdentityOfTheRenamedFile) {
@@ -150,11 +78,11 @@ TEST_F(NoReplaceRenameTest, TakenNameIsRefusedAndBothAreKept) {
   Write("b.jpg", "B");
   ASSERT_EQ(symlinkat("nowhere", fd, "dangling.jpg"), 0);
   MakeFolder("folder.jpg");
-  const Listing before = List(fd);
+  const Snapshot before = List();
   for (const char* taken : {"b.jpg", "dangling.jpg", "folder.jpg"}) {
     EXPECT_EQ(renamer.rename(dir + "a.jpg", dir + taken), EEXIST) << taken;
   }
-  EXPECT_EQ(List(fd), before);
+  EXPECT_EQ(List(), before);
 }
 
 TEST_F(NoReplaceRenameTest, TargetOutsideTheFolderOrBadNameIsRefused) {
@@ -162,7 +90,7 @@ TEST_F(NoReplaceRenameTest, TargetOutsideTheFolderOrBadNameIsRefused) {
   MakeFolder("a/sub");
   MakeFolder("b");
   Write("a/x.jpg", "X");
-  const Listing before = List(fd);
+  const Snapshot before = List();
   const std::string source = dir + "a/x.jpg";
   const struct {
     std::string target;
@@ -183,7 +111,7 @@ TEST_F(NoReplaceRenameTest, TargetOutsideTheFolderOrBadNameIsRefused) {
     EXPECT_EQ(renamer.rename(source, c.target), c.error) << c.target;
   }
   EXPECT_EQ(renamer.rename(dir + "a/", dir + "a/y.jpg"), EINVAL);
-  EXPECT_EQ(List(fd), before);
+  EXPECT_EQ(List(), before);
 }
 
 TEST_F(NoReplaceRenameTest, MissingSourceOrFolderReportsTheSystemError) {
@@ -200,7 +128,7 @@ TEST_F(NoReplaceRenameTest, MissingSourceOrFolderReportsTheSystemError) {
     const std::string target = c.source.substr(0, c.source.rfind('/') + 1) + "new.jpg";
     EXPECT_EQ(renamer.rename(c.source, target), c.error) << c.source;
   }
-  EXPECT_EQ(List(fd), (Listing{{"file", "F"}}));
+  EXPECT_EQ(List(), (Snapshot{{"file", "f:F"}}));
 }
 
 TEST_F(NoReplaceRenameTest, NamesAreBytesNotText) {
@@ -208,34 +136,27 @@ TEST_F(NoReplaceRenameTest, NamesAreBytesNotText) {
   const std::string broken = "f\xff\xfe\x80s.jpg";  // nor this
   Write(latin1, "A");
   EXPECT_EQ(renamer.rename(dir + latin1, dir + broken), 0);
-  EXPECT_EQ(List(fd), (Listing{{broken, "A"}}));
+  EXPECT_EQ(List(), (Snapshot{{broken, "f:A"}}));
 }
 
 TEST_F(NoReplaceRenameTest, NameLengthLimit) {
   Write("a.jpg", "A");
   EXPECT_EQ(renamer.rename(dir + "a.jpg", dir + std::string(256, 'n')), ENAMETOOLONG);
-  EXPECT_EQ(List(fd), (Listing{{"a.jpg", "A"}}));
+  EXPECT_EQ(List(), (Snapshot{{"a.jpg", "f:A"}}));
   EXPECT_EQ(renamer.rename(dir + "a.jpg", dir + std::string(255, 'n')), 0);
-  EXPECT_EQ(List(fd), (Listing{{std::string(255, 'n'), "A"}}));
+  EXPECT_EQ(List(), (Snapshot{{std::string(255, 'n'), "f:A"}}));
 }
 
 TEST_F(NoReplaceRenameTest, RenamesBeyondPathMax) {
   const std::string component(200, 'd');
-  std::string deep = dir;
-  int deepFd = dup(fd);
-  while (deep.size() <= 5000) {
-    ASSERT_EQ(mkdirat(deepFd, component.c_str(), 0755), 0);
-    const int next = openat(deepFd, component.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    close(deepFd);
-    deepFd = next;
-    deep += component + "/";
-  }
-  WriteFile(deepFd, "a.jpg", "A");
-  WriteFile(deepFd, "b.jpg", "B");
+  std::string relative;
+  while ((dir + relative).size() <= 5000) relative += component + "/";
+  const std::string deep = dir + relative;
+  Write(relative + "a.jpg", "A");
+  Write(relative + "b.jpg", "B");
   EXPECT_EQ(renamer.rename(deep + "a.jpg", deep + "foto1.jpg"), 0);
   EXPECT_EQ(renamer.rename(deep + "b.jpg", deep + "foto1.jpg"), EEXIST);
-  EXPECT_EQ(List(deepFd), (Listing{{"foto1.jpg", "A"}, {"b.jpg", "B"}}));
-  close(deepFd);
+  EXPECT_EQ(tree.snapshot(relative), (Snapshot{{"foto1.jpg", "f:A"}, {"b.jpg", "f:B"}}));
 }
 
 TEST_F(NoReplaceRenameTest, RunAcrossFoldersKeepsEachFileInItsFolder) {
@@ -250,12 +171,12 @@ TEST_F(NoReplaceRenameTest, RunAcrossFoldersKeepsEachFileInItsFolder) {
   EXPECT_EQ(renamer.rename(sub + "a.jpg", sub + "foto2.jpg"), 0);
   EXPECT_EQ(renamer.rename(sub + "b.jpg", sub + "foto3.jpg"), 0);
   EXPECT_EQ(renamer.rename(f + "b.jpg", f + "foto4.jpg"), 0);
-  EXPECT_EQ(List(fd), (Listing{{"f", "<dir>"},
-                               {"f/foto1.jpg", "f/A"},
-                               {"f/foto4.jpg", "f/B"},
-                               {"f/sub", "<dir>"},
-                               {"f/sub/foto2.jpg", "f/sub/A"},
-                               {"f/sub/foto3.jpg", "f/sub/B"}}));
+  EXPECT_EQ(List(), (Snapshot{{"f", "d"},
+                              {"f/foto1.jpg", "f:f/A"},
+                              {"f/foto4.jpg", "f:f/B"},
+                              {"f/sub", "d"},
+                              {"f/sub/foto2.jpg", "f:f/sub/A"},
+                              {"f/sub/foto3.jpg", "f:f/sub/B"}}));
 }
 
 // The search walked one folder; the rename must not follow its path to another: a folder moved
@@ -281,13 +202,13 @@ TEST_F(NoReplaceRenameTest, FolderReplacedSinceTheSearchIsRefused) {
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(150));  // past the handle's reuse
     EXPECT_EQ(renamer.rename(dir + "f/b.jpg", dir + "f/foto2.jpg"), kFolderChangedSinceSearch);
-    const Listing after = List(fd);
+    const Snapshot after = List();
     EXPECT_EQ(after.count("moved/foto1.jpg"), 1u);
-    EXPECT_EQ(after.at("moved/b.jpg"), "B");
-    EXPECT_EQ(after.at("outside/b.jpg"), "outside B");
+    EXPECT_EQ(after.at("moved/b.jpg"), "f:B");
+    EXPECT_EQ(after.at("outside/b.jpg"), "f:outside B");
     EXPECT_EQ(after.count("f/foto2.jpg") + after.count("outside/foto2.jpg"), 0u);
-    RemoveTree(fd, "f");
-    RemoveTree(fd, "moved");
+    ASSERT_TRUE(tree.remove("f"));
+    ASSERT_TRUE(tree.remove("moved"));
     renamer.forgetExpectedFolders();
   }
 }
@@ -299,7 +220,7 @@ TEST_F(NoReplaceRenameTest, BareNamesAreInTheCurrentFolder) {
   const int result = renamer.rename("a.jpg", "b.jpg");
   std::filesystem::current_path(saved);
   EXPECT_EQ(result, 0);
-  EXPECT_EQ(List(fd), (Listing{{"b.jpg", "A"}}));
+  EXPECT_EQ(List(), (Snapshot{{"b.jpg", "f:A"}}));
 }
 
 // The probe program runs the component under the fault shim (see tests/support/fault_shim.c).
@@ -340,7 +261,9 @@ ProbeRun RunProbe(const std::vector<std::string>& faults, const std::vector<std:
   posix_spawn_file_actions_destroy(&actions);
   close(pipeFds[1]);
   if (spawned == 0) {
-    run.output = ReadAll(pipeFds[0]);
+    char buffer[4096];
+    for (ssize_t n; (n = read(pipeFds[0], buffer, sizeof buffer)) > 0;)
+      run.output.append(buffer, n);
     int status = 0;
     waitpid(pid, &status, 0);
     if (WIFSIGNALED(status)) run.signal = WTERMSIG(status);
@@ -357,13 +280,13 @@ struct FaultCase {
   std::vector<std::string> faults;
   bool taken;
   int error;
-  Listing after;
+  Snapshot after;
 };
 
 void PrintTo(const FaultCase& c, std::ostream* os) { *os << c.name; }
 
 class NoReplaceRenameFaultTest : public NoReplaceRenameTest,
-                             public ::testing::WithParamInterface<FaultCase> {};
+                                 public ::testing::WithParamInterface<FaultCase> {};
 
 TEST_P(NoReplaceRenameFaultTest, RenamesOrKeepsBothFiles) {
   const FaultCase& c = GetParam();
@@ -372,13 +295,13 @@ TEST_P(NoReplaceRenameFaultTest, RenamesOrKeepsBothFiles) {
   const ProbeRun run = RunProbe(c.faults, {dir + "a.jpg", dir + "b.jpg"});
   EXPECT_EQ(run.signal, 0);
   EXPECT_EQ(run.output, std::to_string(c.error) + "\n");
-  EXPECT_EQ(List(fd), c.after);
+  EXPECT_EQ(List(), c.after);
 }
 
-const Listing kRenamed = {{"b.jpg", "A"}};
-const Listing kUntouched = {{"a.jpg", "A"}};
-const Listing kBothKept = {{"a.jpg", "A"}, {"b.jpg", "B"}};
-const Listing kRaceWinnerKept = {{"a.jpg", "A"}, {"b.jpg", "race\n"}};
+const Snapshot kRenamed = {{"b.jpg", "f:A"}};
+const Snapshot kUntouched = {{"a.jpg", "f:A"}};
+const Snapshot kBothKept = {{"a.jpg", "f:A"}, {"b.jpg", "f:B"}};
+const Snapshot kRaceWinnerKept = {{"a.jpg", "f:A"}, {"b.jpg", "f:race\n"}};
 const std::string kNoFlag = "ZORVANE_FAULT_RENAMEAT2=einval";
 
 INSTANTIATE_TEST_SUITE_P(
@@ -444,13 +367,13 @@ INSTANTIATE_TEST_SUITE_P(
                   {kNoFlag, "ZORVANE_FAULT_RESAVE_SOURCE=linkat"},
                   false,
                   kFileChangedDuringRename,
-                  {{"a.jpg", "new version\n"}}},
+                  {{"a.jpg", "f:new version\n"}}},
         // A folder put at the listed name after the search is moved back at once.
         FaultCase{"FolderPutAtTheNameJustBeforeTheRename",
                   {"ZORVANE_FAULT_FOLDER_AT_SOURCE=renameat2"},
                   false,
                   EISDIR,
-                  {{"a.jpg", "<dir>"}, {"a.jpg/inside", ""}}},
+                  {{"a.jpg", "d"}, {"a.jpg/inside", "f:"}}},
         FaultCase{"SourceVanishesJustBeforeRename",
                   {"ZORVANE_FAULT_UNLINK_SOURCE=1"},
                   false,
@@ -464,7 +387,7 @@ TEST_F(NoReplaceRenameTest, FlagAndLinkRefusedDanglingLinkCountsAsTaken) {
   const ProbeRun run =
       RunProbe({kNoFlag, "ZORVANE_FAULT_LINKAT=eperm"}, {dir + "a.jpg", dir + "b.jpg"});
   EXPECT_EQ(run.output, std::to_string(EEXIST) + "\n");
-  EXPECT_EQ(List(fd), (Listing{{"a.jpg", "A"}, {"b.jpg", "-> nowhere"}}));
+  EXPECT_EQ(List(), (Snapshot{{"a.jpg", "f:A"}, {"b.jpg", "l:nowhere"}}));
 }
 
 // Only files are renamed: a folder found at a listed file's name stays as it is.
@@ -485,16 +408,15 @@ TEST_F(NoReplaceRenameTest, PlaceholderOnFatHoldsWhenTheKernelForgetsInodes) {
   test::FuseMount fat(test::FuseMount::Kind::Fat);
   if (!fat.skipReason().empty()) GTEST_SKIP() << fat.skipReason();
   if (access("/proc/sys/vm/drop_caches", W_OK) != 0) GTEST_SKIP() << "needs root";
-  const int fatFd = open(fat.path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  ASSERT_NE(fatFd, -1);
-  WriteFile(fatFd, "IMG_1.JPG", "A");
-  WriteFile(fatFd, "IMG_2.JPG", "B");
-  const ProbeRun run = RunProbe({"ZORVANE_FAULT_DROP_CACHES_ON_CLOSE=1"},
-                                {fat.path() + "IMG_1.JPG", fat.path() + "ferias1.JPG",
-                                 fat.path() + "IMG_2.JPG", fat.path() + "IMG_1.JPG"});
+  test::ScratchFolder onFat(fat.path());
+  const std::string folder = onFat.root() + "/";
+  onFat.file("IMG_1.JPG", "A");
+  onFat.file("IMG_2.JPG", "B");
+  const ProbeRun run = RunProbe(
+      {"ZORVANE_FAULT_DROP_CACHES_ON_CLOSE=1"},
+      {folder + "IMG_1.JPG", folder + "ferias1.JPG", folder + "IMG_2.JPG", folder + "IMG_1.JPG"});
   EXPECT_EQ(run.output, "0\n0\n");
-  EXPECT_EQ(List(fatFd), (Listing{{"ferias1.JPG", "A"}, {"IMG_1.JPG", "B"}}));
-  close(fatFd);
+  EXPECT_EQ(onFat.snapshot(), (Snapshot{{"ferias1.JPG", "f:A"}, {"IMG_1.JPG", "f:B"}}));
 }
 
 // The shim's crash switch, which later crash tests rely on: what was done before stays done.
@@ -505,7 +427,7 @@ TEST_F(NoReplaceRenameTest, ShimKillsTheProbeBeforeTheChosenCall) {
                                                               dir + "b.jpg", dir + "foto2.jpg"});
   EXPECT_EQ(run.signal, SIGKILL);
   EXPECT_EQ(run.output, "0\n");
-  EXPECT_EQ(List(fd), (Listing{{"foto1.jpg", "A"}, {"b.jpg", "B"}}));
+  EXPECT_EQ(List(), (Snapshot{{"foto1.jpg", "f:A"}, {"b.jpg", "f:B"}}));
 }
 
 }  // namespace

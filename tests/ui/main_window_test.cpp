@@ -223,7 +223,7 @@ void MainWindowTest::coloursCursorsAndAccelerators() {
     QVERIFY2(f->child(name)->cursor().shape() == Qt::PointingHandCursor, name);
   QCOMPARE(f->child<QGroupBox>("g01")->palette().color(QPalette::WindowText), QColor(Qt::black));
   // Alt+B searches, like a click on "&Buscar".
-  TempTree tree;
+  ScratchFolder tree;
   tree.file("a.jpg");
   f->fill(QString::fromStdString(tree.root()), "jpg", "p");
   f->window().activateWindow();

@@ -3,7 +3,6 @@
 // written, runs stopped or the window closed part way. Each row states its outcome (a message, or
 // what is found and renamed); after every row nothing is lost: every file that was there is still
 // in its own folder with its content, and nothing else appeared.
-#include <fcntl.h>
 #include <pwd.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
@@ -16,8 +15,8 @@
 #include <functional>
 #include <set>
 
-#include "support/random_tree.h"
 #include "support/rename_plan.h"
+#include "support/scratch_folder.h"
 #include "support/window_driver_client.h"
 #include "support/window_fixture.h"
 #include "support/window_steps.h"
@@ -150,33 +149,11 @@ struct OrdinaryUser {
   }
 };
 
-// Puts a folder's mode back when the row ends, so the scratch tree can always be removed.
+// Puts a folder's mode back when the row ends, so that the check after the row can read it.
 struct ModeGuard {
   std::string path;
   ~ModeGuard() { chmod(path.c_str(), 0755); }
 };
-
-// Makes `levels` nested folders "dd" under `root`, relative to open folders (the path outgrows
-// PATH_MAX), with `name` at the bottom; returns the bottom's path relative to root.
-std::string MakeDeepTree(const std::string& root, int levels, const char* name) {
-  std::string relative;
-  int fd = open(root.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  for (int i = 0; i < levels && fd != -1; ++i) {
-    mkdirat(fd, "dd", 0755);
-    const int next = openat(fd, "dd", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    close(fd);
-    fd = next;
-    relative += "dd/";
-  }
-  if (fd == -1) return {};
-  const int file = openat(fd, name, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-  if (file != -1) {
-    if (write(file, "deep", 4) != 4) relative.clear();
-    close(file);
-  }
-  close(fd);
-  return relative;
-}
 
 struct Row {
   const char* name;
@@ -203,6 +180,17 @@ const std::vector<Row>& Rows() {
          QCOMPARE(s.said().size(), 1);
          QVERIFY(s.said().first().startsWith("O prefixo não pode conter"));
          QCOMPARE(s.now(), s.before);
+       }},
+      {"prefix \"x/\" is refused though the folder x is there to take the file",
+       [](Scene& s) {
+         s.tree.file("a.jpg", "A");
+         s.tree.folder("x");  // a rename to "x/1.jpg" would move the file into it
+         s.snap();
+         RenameAllWithPastedPrefix(s, "x/");
+         QCOMPARE(s.said().size(), 1);
+         QVERIFY(s.said().first().startsWith("O prefixo não pode conter o caractere \"/\""));
+         QCOMPARE(s.now(), s.before);
+         QCOMPARE(s.f.window().runState(), RunState::Idle);
        }},
       {"prefix with a NUL byte is refused, and the message says why",
        [](Scene& s) {
@@ -347,8 +335,9 @@ const std::vector<Row>& Rows() {
       {"folder 2,000 levels deep (paths past PATH_MAX)",
        [](Scene& s) {
          s.tree.file("top.jpg", "TOP");
-         const std::string deep = MakeDeepTree(s.tree.root(), 2000, "deep.jpg");
-         QVERIFY(!deep.empty());
+         std::string deep;
+         for (int i = 0; i < 2000; ++i) deep += "dd/";
+         s.tree.file(deep + "deep.jpg", "deep");
          s.snap();
          s.search(s.root(), "jpg", "p", true);
          QCOMPARE(s.said(), QStringList{Found(2)});
@@ -380,10 +369,19 @@ const std::vector<Row>& Rows() {
          s.snap();
          s.search(s.root(), "jpg", "p");
          QCOMPARE(s.said(), QStringList{Found(3)});
+         // Found with their own bytes, in natural order: a byte that is not UTF-8 sorts after
+         // every character.
+         QCOMPARE(
+             s.f.window().foundFiles(),
+             (std::vector<std::string>{s.tree.path("f\xEF\xBF\xBDrias.jpg"),
+                                       s.tree.path("f\xE9rias.jpg"), s.tree.path("\xFF.jpg")}));
+         QCOMPARE(s.f.listed().size(), 3);
          s.checkAll();
          s.rename();
          QCOMPARE(s.said(), QStringList{kDone});
          QCOMPARE(s.now(), s.planned("p"));
+         QCOMPARE(s.now(),
+                  (Snapshot{{"p1.jpg", "f:REPLACEMENT"}, {"p2.jpg", "f:E9"}, {"p3.jpg", "f:FF"}}));
        }},
       {"file name of 255 bytes",
        [](Scene& s) {
@@ -497,6 +495,8 @@ const std::vector<Row>& Rows() {
          s.f.search([&] { s.f.window().close(); });
          QVERIFY(!s.f.window().isVisible());
          QVERIFY(s.said().isEmpty());
+         QVERIFY(s.f.window().foundFiles().empty());
+         QCOMPARE(s.f.window().runState(), RunState::Idle);
          QCOMPARE(s.now(), s.before);
        }},
       {"window closed during select-all",

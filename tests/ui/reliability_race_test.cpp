@@ -4,7 +4,7 @@
 // is there is never replaced, and every rename that did not happen is reported at the end.
 #include <QTest>
 
-#include "support/random_tree.h"
+#include "support/scratch_folder.h"
 #include "support/window_driver_client.h"
 
 using namespace zorvane::test;

@@ -12,7 +12,7 @@
 #include <thread>
 
 #include "support/fuse_mount.h"
-#include "support/random_tree.h"
+#include "support/scratch_folder.h"
 #include "support/window_driver_client.h"
 
 using namespace zorvane::test;

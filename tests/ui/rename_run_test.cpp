@@ -20,24 +20,21 @@ class RenameRunTest : public QObject {
   void stopAfterTheSecondFile();
   void anExistingTargetIsNeverReplacedAndTheFailureIsReported();
   void filesKeepTheirOwnFolders();
-  void aPrefixWithASlashIsRefused();
-  void aNameThatIsNotUtf8IsRenamed();
-  void aFileGoneSinceTheSearchIsReported();
   void aFolderReplacedSinceTheSearchIsLeftAlone();
   void runningAgainOverNumberedFilesChangesNothing();
   void statusLineNamesTheLastFileWhenTheRunEnds();
   void theAboutBoxOpensDuringARunAndTheRunWaits();
-  void closingDuringARenameStopsAfterTheCurrentFile();
+  void closingAtTheFirstHandOverRenamesNothing();
 
  private:
   void searchAndCheck(const QString& prefix, QList<int> rows, bool subfolders = false);
   std::unique_ptr<WindowFixture> f;
-  std::unique_ptr<TempTree> tree;
+  std::unique_ptr<ScratchFolder> tree;
 };
 
 void RenameRunTest::init() {
   f = std::make_unique<WindowFixture>();
-  tree = std::make_unique<TempTree>();
+  tree = std::make_unique<ScratchFolder>();
 }
 
 void RenameRunTest::cleanup() {
@@ -60,9 +57,9 @@ void RenameRunTest::allCheckedGetNumbersInListOrder() {
   searchAndCheck("foto", {0, 1, 2});
   f->rename();
   QCOMPARE(f->messages.texts, QStringList{"O processo foi concluído com sucesso !"});
-  const std::map<std::string, std::string> expected{
-      {"foto1.jpg", "a.jpg"}, {"foto2.jpg", "b.jpg"}, {"foto3.jpg", "c.jpg"}};
-  QCOMPARE(tree->contents(), expected);
+  const Snapshot expected{
+      {"foto1.jpg", "f:a.jpg"}, {"foto2.jpg", "f:b.jpg"}, {"foto3.jpg", "f:c.jpg"}};
+  QCOMPARE(tree->snapshot(), expected);
   // Back to Idle; the list still shows the old paths.
   QCOMPARE(f->window().runState(), RunState::Idle);
   QCOMPARE(f->child<QLabel>("msg")->text(),
@@ -83,10 +80,10 @@ void RenameRunTest::onlyCheckedEntriesAreNumberedAndTheBarFollowsEveryEntry() {
   f->rename();
   QCOMPARE(bar, (QList<int>{8, 16, 25, 33, 41, 50, 58, 66, 75, 83, 91, 0}));
   QVERIFY(tree->exists("n1.jpg") && tree->exists("n2.jpg") && tree->exists("n3.jpg"));
-  QCOMPARE(tree->contents()["n1.jpg"], std::string("f01.jpg"));
-  QCOMPARE(tree->contents()["n2.jpg"], std::string("f05.jpg"));
-  QCOMPARE(tree->contents()["n3.jpg"], std::string("f12.jpg"));
-  QCOMPARE(tree->contents().size(), std::size_t(12));
+  QCOMPARE(tree->snapshot()["n1.jpg"], std::string("f:f01.jpg"));
+  QCOMPARE(tree->snapshot()["n2.jpg"], std::string("f:f05.jpg"));
+  QCOMPARE(tree->snapshot()["n3.jpg"], std::string("f:f12.jpg"));
+  QCOMPARE(tree->snapshot().size(), std::size_t(12));
 }
 
 void RenameRunTest::tenFilesAreNumberedWithTwoDigits() {
@@ -94,10 +91,10 @@ void RenameRunTest::tenFilesAreNumberedWithTwoDigits() {
   searchAndCheck("ferias", {});
   QTest::mouseClick(f->child<QCheckBox>("sel_tudo"), Qt::LeftButton);
   f->rename();
-  const auto files = tree->contents();
+  const auto files = tree->snapshot();
   QCOMPARE(files.begin()->first, std::string("ferias01.JPG"));
   QCOMPARE(files.rbegin()->first, std::string("ferias10.JPG"));
-  QCOMPARE(files.at("ferias10.JPG"), std::string("j.JPG"));
+  QCOMPARE(files.at("ferias10.JPG"), std::string("f:j.JPG"));
 }
 
 void RenameRunTest::stopAfterTheSecondFile() {
@@ -120,9 +117,9 @@ void RenameRunTest::stopAfterTheSecondFile() {
   f->rename();
   QCOMPARE(f->messages.texts, QStringList{"O processo foi interrompido !"});
   QVERIFY(f->messages.details.first().contains("a.jpg → p1.jpg: o arquivo não existe mais"));
-  const std::map<std::string, std::string> expected{
-      {"p2.jpg", "b.jpg"}, {"c.jpg", "c.jpg"}, {"d.jpg", "d.jpg"}, {"e.jpg", "e.jpg"}};
-  QCOMPARE(tree->contents(), expected);
+  const Snapshot expected{
+      {"p2.jpg", "f:b.jpg"}, {"c.jpg", "f:c.jpg"}, {"d.jpg", "f:d.jpg"}, {"e.jpg", "f:e.jpg"}};
+  QCOMPARE(tree->snapshot(), expected);
   QVERIFY(f->window().stopRequested());
 }
 
@@ -138,11 +135,11 @@ void RenameRunTest::anExistingTargetIsNeverReplacedAndTheFailureIsReported() {
            QStringList{"O processo terminou, mas 1 arquivo(s) não foram renomeados !"});
   QVERIFY(f->messages.details.first().contains("a.jpg"));
   QVERIFY(f->messages.details.first().contains("já existe"));
-  const auto files = tree->contents();
-  QCOMPARE(files.at("p1.jpg"), std::string("already here"));
-  QCOMPARE(files.at("a.jpg"), std::string("a.jpg"));
-  QCOMPARE(files.at("p2.jpg"), std::string("b.jpg"));
-  QCOMPARE(files.at("p2.png"), std::string("keep me"));
+  const auto files = tree->snapshot();
+  QCOMPARE(files.at("p1.jpg"), std::string("f:already here"));
+  QCOMPARE(files.at("a.jpg"), std::string("f:a.jpg"));
+  QCOMPARE(files.at("p2.jpg"), std::string("f:b.jpg"));
+  QCOMPARE(files.at("p2.png"), std::string("f:keep me"));
 }
 
 void RenameRunTest::filesKeepTheirOwnFolders() {
@@ -150,43 +147,8 @@ void RenameRunTest::filesKeepTheirOwnFolders() {
   tree->file("sub/b.jpg");
   searchAndCheck("foto", {0, 1}, true);
   f->rename();
-  const std::map<std::string, std::string> expected{{"foto1.jpg", "a.jpg"},
-                                                    {"sub/foto2.jpg", "sub/b.jpg"}};
-  QCOMPARE(tree->contents(), expected);
-}
-
-void RenameRunTest::aPrefixWithASlashIsRefused() {
-  tree->file("a.jpg");
-  tree->folder("x");
-  searchAndCheck("x/", {0});
-  f->rename();
-  QCOMPARE(f->messages.texts.size(), 1);
-  QVERIFY(f->messages.texts.first().contains("/"));
-  QVERIFY(tree->exists("a.jpg"));
-  QCOMPARE(tree->contents().size(), std::size_t(1));
-  QCOMPARE(f->window().runState(), RunState::Idle);
-}
-
-void RenameRunTest::aNameThatIsNotUtf8IsRenamed() {
-  tree->file("f\xe9rias.jpg", "bytes");
-  searchAndCheck("v", {0});
-  f->rename();
-  QCOMPARE(f->messages.texts, QStringList{"O processo foi concluído com sucesso !"});
-  const std::map<std::string, std::string> expected{{"v1.jpg", "bytes"}};
-  QCOMPARE(tree->contents(), expected);
-}
-
-void RenameRunTest::aFileGoneSinceTheSearchIsReported() {
-  tree->file("a.jpg");
-  tree->file("b.jpg");
-  searchAndCheck("p", {0, 1});
-  ::unlink(tree->path("a.jpg").c_str());
-  f->rename();
-  QCOMPARE(f->messages.texts,
-           QStringList{"O processo terminou, mas 1 arquivo(s) não foram renomeados !"});
-  QVERIFY(f->messages.details.first().contains("não existe mais"));
-  const std::map<std::string, std::string> expected{{"p2.jpg", "b.jpg"}};
-  QCOMPARE(tree->contents(), expected);
+  const Snapshot expected{{"foto1.jpg", "f:a.jpg"}, {"sub", "d"}, {"sub/foto2.jpg", "f:sub/b.jpg"}};
+  QCOMPARE(tree->snapshot(), expected);
 }
 
 // A subfolder replaced by a link to a folder outside the tree between the search and the run:
@@ -194,7 +156,7 @@ void RenameRunTest::aFileGoneSinceTheSearchIsReported() {
 void RenameRunTest::aFolderReplacedSinceTheSearchIsLeftAlone() {
   tree->file("a.jpg");
   tree->file("sub/b.jpg");
-  TempTree outside;
+  ScratchFolder outside;
   outside.file("b.jpg");
   searchAndCheck("p", {0, 1}, true);
   QVERIFY(::rename(tree->path("sub").c_str(), tree->path("moved").c_str()) == 0);
@@ -203,8 +165,8 @@ void RenameRunTest::aFolderReplacedSinceTheSearchIsLeftAlone() {
   QCOMPARE(f->messages.texts,
            QStringList{"O processo terminou, mas 1 arquivo(s) não foram renomeados !"});
   QVERIFY(f->messages.details.first().contains("a pasta mudou desde a busca"));
-  const std::map<std::string, std::string> expected{{"b.jpg", "b.jpg"}};
-  QCOMPARE(outside.contents(), expected);
+  const Snapshot expected{{"b.jpg", "f:b.jpg"}};
+  QCOMPARE(outside.snapshot(), expected);
   QVERIFY(tree->exists("p1.jpg") && tree->exists("moved/b.jpg"));
 }
 
@@ -214,7 +176,7 @@ void RenameRunTest::runningAgainOverNumberedFilesChangesNothing() {
   searchAndCheck("p", {0, 1});
   f->rename();
   QCOMPARE(f->messages.texts, QStringList{"O processo foi concluído com sucesso !"});
-  QCOMPARE(tree->contents().at("p1.jpg"), std::string("p1.jpg"));
+  QCOMPARE(tree->snapshot().at("p1.jpg"), std::string("f:p1.jpg"));
 }
 
 void RenameRunTest::statusLineNamesTheLastFileWhenTheRunEnds() {
@@ -240,7 +202,7 @@ void RenameRunTest::theAboutBoxOpensDuringARunAndTheRunWaits() {
       shownDuringRun =
           box && box->objectName() == "form_sobre" && f->window().runState() == RunState::Renaming;
       renamedWhileShown = 0;
-      for (const auto& [name, content] : tree->contents()) renamedWhileShown += name != content;
+      for (const auto& [name, node] : tree->snapshot()) renamedWhileShown += node != "f:" + name;
       if (box) box->close();
     });
     QTest::mouseClick(f->child("bt_sobre"), Qt::LeftButton);
@@ -248,23 +210,20 @@ void RenameRunTest::theAboutBoxOpensDuringARunAndTheRunWaits() {
   QVERIFY(shownDuringRun);
   QVERIFY(renamedWhileShown <= 1);  // the run waited while the box was open
   QCOMPARE(f->messages.texts, QStringList{"O processo foi concluído com sucesso !"});
-  QCOMPARE(tree->contents().count("p3.jpg"), std::size_t(1));
+  QCOMPARE(tree->snapshot().count("p3.jpg"), std::size_t(1));
 }
 
-void RenameRunTest::closingDuringARenameStopsAfterTheCurrentFile() {
+// The close lands at the run's first hand-over of events, before the first file: the run stops
+// there and the window closes with every file as it was. (A close after the first file is a row
+// of the hostile-input table.)
+void RenameRunTest::closingAtTheFirstHandOverRenamesNothing() {
   for (const char* n : {"a.jpg", "b.jpg", "c.jpg"}) tree->file(n);
   searchAndCheck("p", {0, 1, 2});
   f->rename([&] { f->window().close(); });
   QVERIFY(!f->window().isVisible());
   QVERIFY(f->messages.texts.isEmpty());
-  // Every file is under its old name or its new one, with its content.
-  const auto files = tree->contents();
-  QCOMPARE(files.size(), std::size_t(3));
-  for (const auto& [name, content] : files) {
-    const bool old = name == content;
-    const bool renamed = name.size() == 6 && name[0] == 'p';
-    QVERIFY2(old || renamed, name.c_str());
-  }
+  const Snapshot untouched{{"a.jpg", "f:a.jpg"}, {"b.jpg", "f:b.jpg"}, {"c.jpg", "f:c.jpg"}};
+  QCOMPARE(tree->snapshot(), untouched);
 }
 
 QTEST_MAIN(RenameRunTest)

@@ -12,7 +12,7 @@ class SearchRunTest : public QObject {
  private slots:
   void init() {
     f = std::make_unique<WindowFixture>();
-    t = std::make_unique<TempTree>();
+    t = std::make_unique<ScratchFolder>();
   }
   void cleanup() {
     f.reset();
@@ -28,13 +28,10 @@ class SearchRunTest : public QObject {
   void aNewSearchResetsListAndCount();
   void statusLineShowsTheFolderBeingEntered();
   void statusLineNamesTheLastFolderWhenTheWalkEnds();
-  void extensionTypedWithItsDot();
-  void nameThatIsNotUtf8IsFoundWithItsBytes();
-  void closingDuringASearchEndsItAndClosesTheWindow();
 
  private:
   std::unique_ptr<WindowFixture> f;
-  std::unique_ptr<TempTree> t;
+  std::unique_ptr<ScratchFolder> t;
 };
 
 void SearchRunTest::refusedExtensionsKeepThePreviousList_data() {
@@ -110,12 +107,6 @@ void SearchRunTest::nothingFound() {
   QVERIFY(f->listed().isEmpty());
   QVERIFY(!f->child("sel_tudo")->isEnabled());
   QVERIFY(!f->child<QCheckBox>("sel_tudo")->isChecked());
-
-  // A folder that does not exist is simply an empty result.
-  f->messages.texts.clear();
-  f->fill("/nao/existe", "jpg", "p");
-  f->search();
-  QCOMPARE(f->messages.texts, QStringList{"Nenhum arquivo foi encontrado !"});
 }
 
 void SearchRunTest::stopDuringASearchDiscardsTheResult() {
@@ -180,33 +171,6 @@ void SearchRunTest::statusLineNamesTheLastFolderWhenTheWalkEnds() {
   f->onMessage = [&](const QString&) { shown = f->child<QLabel>("msg")->text(); };
   f->search();
   QCOMPARE(shown, QString("b/"));
-}
-
-void SearchRunTest::extensionTypedWithItsDot() {
-  t->file("a.jpg");
-  t->file("b..jpg");
-  f->fill(QString::fromStdString(t->root()), ".jpg", "p");
-  f->search();
-  QCOMPARE(f->listed(), QStringList{QString::fromStdString(t->path("b..jpg"))});
-}
-
-void SearchRunTest::nameThatIsNotUtf8IsFoundWithItsBytes() {
-  const std::string name = "f\xe9rias.jpg";  // Latin-1 é: not UTF-8
-  t->file(name);
-  f->fill(QString::fromStdString(t->root()), "jpg", "p");
-  f->search();
-  QCOMPARE(f->window().foundFiles(), std::vector<std::string>{t->path(name)});
-  QCOMPARE(f->listed().size(), 1);
-}
-
-void SearchRunTest::closingDuringASearchEndsItAndClosesTheWindow() {
-  for (int i = 0; i < 50; ++i) t->file("f" + std::to_string(i) + ".jpg");
-  f->fill(QString::fromStdString(t->root()), "jpg", "p");
-  f->search([&] { f->window().close(); });
-  QVERIFY(!f->window().isVisible());
-  QVERIFY(f->messages.texts.isEmpty());
-  QVERIFY(f->window().foundFiles().empty());
-  QCOMPARE(f->window().runState(), RunState::Idle);
 }
 
 QTEST_MAIN(SearchRunTest)

@@ -1,8 +1,8 @@
 // The file list: counting the user's checks, "Selecionar Tudo" and the hint.
 #include <QTest>
 
-#include "ui/widgets/progress_window.h"
 #include "support/window_fixture.h"
+#include "ui/widgets/progress_window.h"
 
 using namespace zorvane;
 using namespace zorvane::test;
@@ -24,12 +24,12 @@ class SelectionTest : public QObject {
  private:
   void searchFiles(int count);
   std::unique_ptr<WindowFixture> f;
-  std::unique_ptr<TempTree> tree;
+  std::unique_ptr<ScratchFolder> tree;
 };
 
 void SelectionTest::init() {
   f = std::make_unique<WindowFixture>();
-  tree = std::make_unique<TempTree>();
+  tree = std::make_unique<ScratchFolder>();
 }
 
 void SelectionTest::searchFiles(int count) {

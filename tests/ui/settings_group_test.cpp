@@ -50,7 +50,7 @@ void SettingsGroupTest::aConfirmedFolderReplacesTheText() {
 }
 
 void SettingsGroupTest::browsingTouchesNeitherListNorSearch() {
-  TempTree tree;
+  ScratchFolder tree;
   tree.file("a.jpg");
   f->fill(QString::fromStdString(tree.root()), "jpg", "p");
   f->search();

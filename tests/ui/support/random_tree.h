@@ -1,11 +1,12 @@
 #pragma once
 // Random folder trees for the reliability tests: a fixed pseudo-random generator whose state can
-// be printed and given back, a scratch folder that can hold paths longer than PATH_MAX, and a
-// snapshot of everything under a folder (files, links, folders, fifos) to compare before and after.
+// be printed and given back, the trees it builds in a scratch folder, and the found list a walk
+// of one must give.
 #include <cstdint>
-#include <map>
 #include <string>
 #include <vector>
+
+#include "support/scratch_folder.h"
 
 namespace zorvane::test {
 
@@ -28,45 +29,6 @@ class Rng {
 
 /// The generator state a case number starts from (the case's replay key).
 std::uint64_t ReplayKeyOfCase(std::uint64_t caseNumber);
-
-/// Everything under a folder, by path relative to it: "f:" + content for a regular file,
-/// "l:" + target for a symbolic link, "d" for a folder, "p" for a fifo, "?" for anything else.
-using Snapshot = std::map<std::string, std::string>;
-
-/// A fresh folder under /tmp, removed with everything in it (however deep) when destroyed.
-class ScratchFolder {
- public:
-  /// A fresh folder inside `parent` (a path ending with '/'), by default in /tmp.
-  explicit ScratchFolder(const std::string& parent = "/tmp/");
-  ~ScratchFolder();
-  ScratchFolder(const ScratchFolder&) = delete;
-  ScratchFolder& operator=(const ScratchFolder&) = delete;
-
-  /// Full path, without a trailing '/'.
-  const std::string& root() const { return root_; }
-  std::string path(const std::string& relative) const { return root_ + "/" + relative; }
-
-  /// Creates a regular file (its folders too) holding `content`.
-  void file(const std::string& relative, const std::string& content);
-  void folder(const std::string& relative);
-  void link(const std::string& relative, const std::string& target);
-  void fifo(const std::string& relative);
-  bool exists(const std::string& relative) const;
-  Snapshot snapshot() const;
-
- private:
-  std::string root_;
-};
-
-/// Snapshot of the folder `root`, read relative to open folders so that depth is no limit.
-Snapshot TakeSnapshot(const std::string& root);
-/// Removes `root` and everything in it, relative to open folders; returns false on any failure.
-bool RemoveTree(const std::string& root);
-
-/// `bytes` printable: ASCII as is, every other byte (and '\\') as \xNN.
-std::string Printable(const std::string& bytes);
-/// One line per entry that differs: "- path: old", "+ path: new", "~ path: old -> new".
-std::string DescribeDifference(const Snapshot& expected, const Snapshot& actual);
 
 /// What a random case renames: a tree and the fields typed in the window.
 struct RandomCase {

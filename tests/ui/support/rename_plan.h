@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "support/random_tree.h"
+#include "support/scratch_folder.h"
 
 namespace zorvane::test {
 

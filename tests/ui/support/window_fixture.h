@@ -11,7 +11,7 @@
 #include <memory>
 
 #include "support/doubles.h"
-#include "support/temp_tree.h"
+#include "support/scratch_folder.h"
 #include "ui/frm_rename.h"
 
 namespace zorvane::test {

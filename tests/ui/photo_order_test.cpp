@@ -8,6 +8,7 @@
 #include <ctime>
 
 #include "support/sample_jpeg.h"
+#include "support/scratch_folder.h"
 #include "support/window_fixture.h"
 
 using namespace zorvane;
@@ -21,7 +22,7 @@ class PhotoOrderTest : public QObject {
 
 void PhotoOrderTest::numbersFollowTheMomentsTaken() {
   WindowFixture f;
-  TempTree tree;
+  ScratchFolder tree;
   const struct {
     const char* name;
     const char* taken;  // Exif DateTimeOriginal, or nullptr for none
@@ -79,7 +80,7 @@ void PhotoOrderTest::numbersFollowTheMomentsTaken() {
   f.messages.texts.clear();
   f.rename();
   QCOMPARE(f.messages.texts, QStringList{"O processo foi concluído com sucesso !"});
-  const std::map<std::string, std::string> contents = tree.contents();
+  const std::map<std::string, std::string> contents = tree.snapshot();
   const char* expected[] = {"ferias2.JPG", "IMG_0001.JPG", "ferias1.JPG", "DSC_0001.JPG",
                             "notes.JPG",   "IMG_0002.JPG", "DSC_0002.JPG"};
   QCOMPARE(contents.size(), std::size_t(7));

@@ -5,7 +5,7 @@
 #include <cstdio>
 
 #include "support/fuse_mount.h"
-#include "support/random_tree.h"
+#include "support/scratch_folder.h"
 #include "support/window_fixture.h"
 
 using namespace zorvane;
@@ -13,26 +13,26 @@ using namespace zorvane::test;
 
 namespace {
 
-using Files = std::map<std::string, std::string>;
+using Files = Snapshot;  // name -> "f:" + content
 
 // ferias01.JPG .. ferias12.JPG from an earlier run and a new photo, DSC_0001.JPG, which comes
 // first in the list: each new name is held by the next file of the same list.
 Files Holiday() {
-  Files files{{"DSC_0001.JPG", "new photo"}};
+  Files files{{"DSC_0001.JPG", "f:new photo"}};
   for (int i = 1; i <= 12; ++i) {
     char name[32];
     std::snprintf(name, sizeof name, "ferias%02d.JPG", i);
-    files[name] = "photo " + std::to_string(i);
+    files[name] = "f:photo " + std::to_string(i);
   }
   return files;
 }
 
 Files Renumbered() {
-  Files files{{"ferias01.JPG", "new photo"}};
+  Files files{{"ferias01.JPG", "f:new photo"}};
   for (int i = 1; i <= 12; ++i) {
     char name[32];
     std::snprintf(name, sizeof name, "ferias%02d.JPG", i + 1);
-    files[name] = "photo " + std::to_string(i);
+    files[name] = "f:photo " + std::to_string(i);
   }
   return files;
 }
@@ -44,7 +44,7 @@ class RenumberUndoTest : public QObject {
  private slots:
   void init() {
     f = std::make_unique<WindowFixture>();
-    tree = std::make_unique<TempTree>();
+    tree = std::make_unique<ScratchFolder>();
   }
   void cleanup() {
     f.reset();
@@ -58,7 +58,7 @@ class RenumberUndoTest : public QObject {
 
  private:
   void make(const Files& files) {
-    for (const auto& [name, content] : files) tree->file(name, content);
+    for (const auto& [name, content] : files) tree->file(name, content.substr(2));
   }
   void searchAllAndRename() {
     f->fill(QString::fromStdString(tree->root()), "JPG", "ferias");
@@ -79,14 +79,14 @@ class RenumberUndoTest : public QObject {
   QAction* undoAction() { return f->window().findChild<QAction*>("act_desfazer"); }
 
   std::unique_ptr<WindowFixture> f;
-  std::unique_ptr<TempTree> tree;
+  std::unique_ptr<ScratchFolder> tree;
 };
 
 void RenumberUndoTest::aNumberedSetTakesANewFileAtItsHead() {
   make(Holiday());
   searchAllAndRename();
   QCOMPARE(f->messages.texts, QStringList{"O processo foi concluído com sucesso !"});
-  QCOMPARE(tree->contents(), Renumbered());
+  QCOMPARE(tree->snapshot(), Renumbered());
 }
 
 void RenumberUndoTest::undoTakesTheWholeRunBackAndTheRunWorksAgain() {
@@ -97,7 +97,7 @@ void RenumberUndoTest::undoTakesTheWholeRunBackAndTheRunWorksAgain() {
   pressUndo();
   QCOMPARE(f->messages.questions, QStringList{"Desfazer a renomeação de 13 arquivo(s)?"});
   QCOMPARE(f->messages.texts, QStringList{"A renomeação foi desfeita."});
-  QCOMPARE(tree->contents(), Holiday());
+  QCOMPARE(tree->snapshot(), Holiday());
   QVERIFY(!undoAction()->isEnabled());  // the record is spent
   QCOMPARE(f->window().runState(), RunState::Idle);
 
@@ -105,7 +105,7 @@ void RenumberUndoTest::undoTakesTheWholeRunBackAndTheRunWorksAgain() {
   f->messages.texts.clear();
   f->rename();
   QCOMPARE(f->messages.texts, QStringList{"O processo foi concluído com sucesso !"});
-  QCOMPARE(tree->contents(), Renumbered());
+  QCOMPARE(tree->snapshot(), Renumbered());
 }
 
 // A renamed file deleted and made anew under its new name, and an old name taken by another
@@ -118,7 +118,7 @@ void RenumberUndoTest::undoLeavesAloneWhatChangedSince() {
   f->search();
   QTest::mouseClick(f->child<QCheckBox>("sel_tudo"), Qt::LeftButton);
   f->rename();
-  QCOMPARE(tree->contents(), (Files{{"p1.jpg", "A"}, {"p2.jpg", "B"}, {"p3.jpg", "C"}}));
+  QCOMPARE(tree->snapshot(), (Files{{"p1.jpg", "f:A"}, {"p2.jpg", "f:B"}, {"p3.jpg", "f:C"}}));
   QVERIFY(::unlink(tree->path("p1.jpg").c_str()) == 0);
   tree->file("p1.jpg", "made anew");
   tree->file("b.jpg", "another b");
@@ -133,9 +133,10 @@ void RenumberUndoTest::undoLeavesAloneWhatChangedSince() {
            qPrintable(details));
   QVERIFY2(details.contains("p2.jpg → b.jpg: já existe um arquivo com o novo nome"),
            qPrintable(details));
-  QCOMPARE(
-      tree->contents(),
-      (Files{{"p1.jpg", "made anew"}, {"p2.jpg", "B"}, {"b.jpg", "another b"}, {"c.jpg", "C"}}));
+  QCOMPARE(tree->snapshot(), (Files{{"p1.jpg", "f:made anew"},
+                                    {"p2.jpg", "f:B"},
+                                    {"b.jpg", "f:another b"},
+                                    {"c.jpg", "f:C"}}));
   QVERIFY(!undoAction()->isEnabled());
 }
 
@@ -146,7 +147,7 @@ void RenumberUndoTest::undoAsksFirstAndCtrlZInAFieldUndoesTyping() {
   pressUndo();
   QCOMPARE(f->messages.questions.size(), 1);
   QVERIFY(f->messages.texts.isEmpty());
-  QCOMPARE(tree->contents(), Renumbered());
+  QCOMPARE(tree->snapshot(), Renumbered());
   QVERIFY(undoAction()->isEnabled());
 
   // In the prefix field Ctrl+Z undoes the typing, as in every text field.
@@ -158,7 +159,7 @@ void RenumberUndoTest::undoAsksFirstAndCtrlZInAFieldUndoesTyping() {
   QTest::keyClick(prefix, Qt::Key_Z, Qt::ControlModifier);
   QCOMPARE(prefix->text(), QString("ferias"));
   QCOMPARE(f->messages.questions.size(), 1);
-  QCOMPARE(tree->contents(), Renumbered());
+  QCOMPARE(tree->snapshot(), Renumbered());
 }
 
 // On a FAT memory card (case-insensitive) a new name that differs only in letter case is the

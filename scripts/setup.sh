@@ -13,6 +13,7 @@ packages=(
   xvfb xauth dbus imagemagick hyperfine time findutils
   bindfs fusefat dosfstools
   desktop-file-utils appstream
+  lintian xdotool qt6-wayland weston
 )
 
 missing=()

@@ -1,6 +1,7 @@
 #!/bin/sh
 # Draws Zorvane's pictures into resources/: the two logos (baseline JFIF JPEG), the four 16x16
-# button glyphs, the generic file glyph and the program icon (SVG plus a 64x64 PNG).
+# button glyphs, the generic file glyph and the program icon (SVG plus a 64x64 PNG, and through
+# make_icons.sh the other sizes of the hicolor theme).
 # Every picture is written here as SVG and rasterised with rsvg-convert (Debian: librsvg2-bin);
 # ImageMagick's convert writes the PNG and JPEG files. ImageMagick's own SVG renderer is not used:
 # it draws the gradients black and misplaces the rotated cards.
@@ -108,6 +109,7 @@ cat >"$out/zorvane.svg" <<'EOF'
 EOF
 rasterise "$out/zorvane.svg" "$work/zorvane.png" 64 64
 png "$work/zorvane.png" "$out/zorvane.png"
+sh "$here/tools/make_icons.sh" "$out"
 
 # The 16x16 glyphs, drawn on the pixel grid so that their edges stay sharp.
 cat >"$work/glyph_abrir.svg" <<'EOF'

@@ -1,6 +1,6 @@
 // The real main window in a process of its own, driven from the command line, so that a test can
 // run a whole search and rename under the fault shim, kill it part way, or run it as another user:
-//   window_driver FOLDER EXTENSION PREFIX [--subfolders] [--check=all|none|ROW,ROW,...]
+//   window_driver FOLDER EXTENSION PREFIX [--subfolders] [--check=all|none|ROW,ROW,...] [--undo]
 // It types the three fields, searches, checks the rows ("all" through "Selecionar Tudo") and
 // clicks "&Iniciar", on the offscreen platform with recording doubles. Output, one line each,
 // flushed at once so that a killed run still tells what it did:
@@ -9,6 +9,8 @@
 //   renaming         "&Iniciar" is being clicked
 //   message HEX HEX  a message box (text and details, UTF-8)
 //   end              the rename run returned
+//   undoing          with --undo: Ctrl+Z is being pressed (the question is answered "Sim")
+//   undone           the undo returned
 // Exit code 0 when the run ended, 3 when a button the run needs was not enabled, 2 on bad usage.
 #include <QAbstractButton>
 #include <QApplication>
@@ -47,6 +49,7 @@ struct Request {
   QString folder, extension, prefix;
   bool subfolders = false;
   QString check = "all";
+  bool undo = false;
 };
 
 int Drive(MainWindow& window, const Request& request) {
@@ -88,6 +91,13 @@ int Drive(MainWindow& window, const Request& request) {
   Say("renaming");
   QTest::mouseClick(rename, Qt::LeftButton);
   Say("end");
+  if (request.undo) {
+    window.activateWindow();
+    QTest::qWaitForWindowActive(&window);
+    Say("undoing");
+    QTest::keyClick(list, Qt::Key_Z, Qt::ControlModifier);
+    Say("undone");
+  }
   return 0;
 }
 
@@ -95,9 +105,10 @@ int Drive(MainWindow& window, const Request& request) {
 
 int main(int argc, char** argv) {
   if (argc < 4) {
-    std::fprintf(stderr,
-                 "usage: %s FOLDER EXTENSION PREFIX [--subfolders] [--check=all|none|ROW,...]\n",
-                 argv[0]);
+    std::fprintf(
+        stderr,
+        "usage: %s FOLDER EXTENSION PREFIX [--subfolders] [--check=all|none|ROW,...] [--undo]\n",
+        argv[0]);
     return 2;
   }
   Request request;
@@ -110,6 +121,8 @@ int main(int argc, char** argv) {
       request.subfolders = true;
     } else if (arg.startsWith("--check=")) {
       request.check = arg.mid(8);
+    } else if (arg == "--undo") {
+      request.undo = true;
     } else {
       std::fprintf(stderr, "unknown argument %s\n", argv[i]);
       return 2;

@@ -88,6 +88,7 @@ class ReliabilityCrashTest : public QObject {
   void killedBeforeEachRenameOfAFixedTree();
   void killedBeforeEachRenameOfRandomTrees();
   void killedWhileTheOldNameIsAside();
+  void killedWhileFilesWaitAndWhileTheRunIsTakenBack();
   void cleanupTestCase();
 
  private:
@@ -208,6 +209,54 @@ void ReliabilityCrashTest::killedWhileTheOldNameIsAside() {
   QCOMPARE(asideName.st_ino, newName.st_ino);
   QCOMPARE(newName.st_nlink, nlink_t(2));
   ++tally_.kills;
+}
+
+// A numbered set with a new file at its head: every file waits for the next one, and the set
+// moves from its free end; then the run is taken back. Killed before each rename call of either,
+// every file still exists exactly once, under its old name, its new name or a temporary name that
+// holds its old name.
+void ReliabilityCrashTest::killedWhileFilesWaitAndWhileTheRunIsTakenBack() {
+  const std::vector<std::pair<std::string, std::string>> renames = {
+      {"DSC_0001.JPG", "p1.JPG"}, {"p1.JPG", "p2.JPG"}, {"p2.JPG", "p3.JPG"},
+      {"p3.JPG", "p4.JPG"},       {"p4.JPG", "p5.JPG"}, {"p5.JPG", "p6.JPG"}};
+  std::size_t killed = 0;
+  for (std::size_t k = 1;; ++k) {
+    ScratchFolder tree;
+    for (const auto& [old, renamed] : renames) tree.file(old, "content of " + old);
+    DriverRequest request;
+    request.folder = tree.root();
+    request.extension = "JPG";
+    request.prefix = "p";
+    request.undo = true;
+    request.faults = {"ZORVANE_FAULT_KILL_AT=" + std::to_string(k)};
+    const DriverRun run = RunWindowDriver(ZORVANE_WINDOW_DRIVER, ZORVANE_FAULT_SHIM, request);
+    const Snapshot after = tree.snapshot();
+    std::string problem;
+    if (after.size() != renames.size()) problem = "not one name for each file";
+    for (const auto& [old, renamed] : renames) {
+      std::size_t copies = 0;
+      for (const auto& [name, content] : after) {
+        if (content != "f:content of " + old) continue;
+        ++copies;
+        const bool temporary = name.starts_with(old + ".zorvane-") && name.ends_with(".JPG");
+        if (name != old && name != renamed && !temporary) problem += " " + old + " is at " + name;
+      }
+      if (copies != 1) problem += " " + old + " is there " + std::to_string(copies) + " times";
+    }
+    QVERIFY2(problem.empty(), ("killed before call " + std::to_string(k) + ":" + problem + "\n" +
+                               DescribeDifference({}, after))
+                                  .c_str());
+    if (run.process.signal != SIGKILL) {
+      // Past the last call: the run and its undo ended, and every file is back.
+      QVERIFY2(run.undone, run.process.Describe().c_str());
+      for (const auto& [old, renamed] : renames) QVERIFY(after.contains(old));
+      break;
+    }
+    ++killed;
+  }
+  // Six renames there (the file at the head waits, the rest move from the free end), six back.
+  QVERIFY2(killed >= 12, std::to_string(killed).c_str());
+  tally_.kills += killed;
 }
 
 void ReliabilityCrashTest::cleanupTestCase() {

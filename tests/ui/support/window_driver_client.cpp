@@ -156,6 +156,7 @@ DriverRun RunWindowDriver(const std::string& driver, const std::string& shim,
     if (rows.empty()) rows = "none";
   }
   argv.push_back("--check=" + rows);
+  if (request.undo) argv.push_back("--undo");
 
   ChildOptions options;
   options.uid = request.uid;
@@ -196,6 +197,8 @@ DriverRun RunWindowDriver(const std::string& driver, const std::string& shim,
       run.renameStarted = true;
     } else if (word == "end") {
       run.ended = true;
+    } else if (word == "undone") {
+      run.undone = true;
     }
   }
   return run;

@@ -38,6 +38,7 @@ struct DriverRequest {
   bool subfolders = false;
   bool checkAll = true;
   std::vector<int> rows;  // when not checkAll
+  bool undo = false;      // then take the run back with Ctrl+Z
   /// ZORVANE_FAULT_...=value settings; the shim is loaded only when this is not empty.
   std::vector<std::string> faults;
   int uid = -1;
@@ -53,6 +54,7 @@ struct DriverRun {
   QStringList runDetails;          // the details of those
   bool renameStarted = false;      // it got as far as clicking "&Iniciar"
   bool ended = false;              // the rename run returned
+  bool undone = false;             // the undo returned
 };
 
 /// Runs `driver` (path) with the request; `shim` is the fault shim's path.

@@ -54,6 +54,10 @@ class RefusingUrlOpener final : public zorvane::UrlOpener {
  public:
   bool open(const QUrl&) override { return false; }
 };
+class RefusingFolderOpener final : public zorvane::FolderOpener {
+ public:
+  bool openFolder(const std::string&) override { return false; }
+};
 class PlainIconLookup final : public zorvane::IconLookup {
  public:
   QPixmap smallIconFor(const QString&) override {
@@ -198,7 +202,7 @@ class Driver {
  private:
   Driver() {
     window_ = std::make_unique<zorvane::MainWindow>(
-        zorvane::Services{&messages_, &folders_, &urls_, &icons_});
+        zorvane::Services{&messages_, &folders_, &urls_, &icons_, &fileManager_});
     window_->show();
     QElapsedTimer waited;
     waited.start();
@@ -217,6 +221,7 @@ class Driver {
   CancellingFolderPicker folders_;
   RefusingUrlOpener urls_;
   PlainIconLookup icons_;
+  RefusingFolderOpener fileManager_;
   std::unique_ptr<zorvane::MainWindow> window_;
   long idlePeakKib_ = 0;
 };

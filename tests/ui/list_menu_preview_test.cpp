@@ -13,6 +13,8 @@
 #include <QTimer>
 
 #include "platform/folder_opener.h"
+#include "support/fuse_mount.h"
+#include "support/random_tree.h"
 #include "support/window_fixture.h"
 #include "support/window_steps.h"
 #include "ui/preview_window.h"
@@ -92,6 +94,7 @@ class ListMenuPreviewTest : public QObject {
   void previewOfAPlainRunRenamesNothing();
   void previewOfANameTakenOutsideTheList();
   void previewOfAChain();
+  void previewOnACaseInsensitiveCard();
   void previewRefusesAPrefixTheRunRefuses_data();
   void previewRefusesAPrefixTheRunRefuses();
   void escapeStopsEveryRun();
@@ -393,6 +396,39 @@ void ListMenuPreviewTest::previewOfAChain() {
   renameAll();
   QCOMPARE(f->messages.texts, QStringList{"O processo foi concluído com sucesso !"});
   QCOMPARE(tree->contents(), (Files{{"f1.JPG", "new"}, {"f2.JPG", "one"}, {"f3.JPG", "two"}}));
+}
+
+// On a FAT memory card a new name that differs only in letter case is the file itself, and a
+// name another file holds in another letter case is taken.
+void ListMenuPreviewTest::previewOnACaseInsensitiveCard() {
+  FuseMount fat(FuseMount::Kind::Fat);
+  if (!fat.skipReason().empty()) QSKIP(fat.skipReason().c_str());
+  ScratchFolder card(fat.path());
+  card.file("FERIAS1.JPG", "1");
+  card.file("FERIAS2.JPG", "2");
+  card.file("x.JPG", "x");
+  f->fill(QString::fromStdString(card.root()), "JPG", "ferias");
+  f->search();
+  QTest::mouseClick(f->child<QCheckBox>("sel_tudo"), Qt::LeftButton);
+  card.file("FERIAS3.JPG", "saved since the search");
+  const QString root = QString::fromStdString(card.root());
+
+  const Preview seen = preview();
+  QCOMPARE(seen.summary, QString("2 arquivo(s) serão renomeados; 1 com problema."));
+  QCOMPARE(seen.rows, (QList<QStringList>{
+                          {"FERIAS1.JPG", "ferias1.JPG", root, "só muda maiúsculas/minúsculas"},
+                          {"FERIAS2.JPG", "ferias2.JPG", root, "só muda maiúsculas/minúsculas"},
+                          {"x.JPG", "ferias3.JPG", root, "já existe um arquivo com o novo nome"}}));
+  QCOMPARE(seen.marked, (QList<bool>{false, false, true}));
+
+  renameAll();
+  QCOMPARE(f->messages.texts,
+           QStringList{"O processo terminou, mas 1 arquivo(s) não foram renomeados !"});
+  const Snapshot renamed{{"ferias1.JPG", "f:1"},
+                         {"ferias2.JPG", "f:2"},
+                         {"FERIAS3.JPG", "f:saved since the search"},
+                         {"x.JPG", "f:x"}};
+  QVERIFY2(card.snapshot() == renamed, DescribeDifference(renamed, card.snapshot()).c_str());
 }
 
 void ListMenuPreviewTest::previewRefusesAPrefixTheRunRefuses_data() {

@@ -1,8 +1,15 @@
 #include "core/rename_preview.h"
 
+#include <algorithm>
+
 #include "core/target_name.h"
 
 namespace zorvane {
+
+std::string RenamePreview::target(const std::vector<std::string>& sources,
+                                  const PreviewEntry& e) const {
+  return TargetName(sources[e.entry], prefix, e.number, checkedCount);
+}
 
 bool IsRenamed(RenameRunPlan::Outcome outcome) {
   using Outcome = RenameRunPlan::Outcome;
@@ -10,26 +17,25 @@ bool IsRenamed(RenameRunPlan::Outcome outcome) {
          outcome == Outcome::AfterEntry || outcome == Outcome::InCycle;
 }
 
-std::vector<PreviewEntry> PreviewRenameRun(RenameDisk& disk,
-                                           const std::vector<std::string>& sources,
-                                           const std::function<bool(std::size_t)>& isChecked,
-                                           std::string_view prefix, std::int64_t checkedCount) {
+RenamePreview PreviewRenameRun(RenameDisk& disk, const std::vector<std::string>& sources,
+                               const std::function<bool(std::size_t)>& isChecked,
+                               std::string_view prefix, std::int64_t checkedCount) {
+  RenamePreview preview{std::string(prefix), checkedCount, {}};
+  preview.entries.reserve(static_cast<std::size_t>(std::max<std::int64_t>(checkedCount, 0)));
   RenameRunPlan plan(disk, sources, isChecked);
-  std::vector<PreviewEntry> entries;
+  plan.keepNoUndoRecord();
   std::int64_t number = 0;
   for (std::size_t i = 0; i < sources.size(); ++i) {
     if (!isChecked(i)) continue;
     ++number;
-    PreviewEntry& e = entries.emplace_back();
-    e.entry = i;
-    e.target = TargetName(sources[i], prefix, number, checkedCount);
-    plan.renameEntry(i, e.target);
+    preview.entries.push_back({i, number, {}});
+    plan.renameEntry(i, TargetName(sources[i], prefix, number, checkedCount));
   }
   while (plan.renameNextPostponed()) {
   }
   plan.settle();
-  for (PreviewEntry& e : entries) e.outcome = plan.outcome(e.entry);
-  return entries;
+  for (PreviewEntry& e : preview.entries) e.outcome = plan.outcome(e.entry);
+  return preview;
 }
 
 }  // namespace zorvane

@@ -26,17 +26,17 @@ void MainWindow::previewRename() {
   if (runState_ != RunState::Idle || checkedCount_ <= 0) return;
   const std::string prefix = prefixEdit_->text().toStdString();
   if (refuseUnsafePrefix(prefix)) return;
-  std::vector<PreviewEntry> entries;
+  RenamePreview preview;
   {
     QGuiApplication::setOverrideCursor(Qt::WaitCursor);
     // The same plan as the run, over a disk that renames only in memory.
     SimulatedDisk disk;
-    entries = PreviewRenameRun(
+    preview = PreviewRenameRun(
         disk, foundFiles_, [this](std::size_t i) { return fileModel_->IsChecked(i); }, prefix,
         checkedCount_);
     QGuiApplication::restoreOverrideCursor();
   }
-  PreviewWindow::showPreview(this, foundFiles_, std::move(entries));
+  PreviewWindow::showPreview(this, foundFiles_, std::move(preview));
 }
 
 void MainWindow::openCurrentFolder() {

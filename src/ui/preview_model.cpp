@@ -23,14 +23,15 @@ QString FolderShown(const std::string& path) {
 
 }  // namespace
 
-PreviewModel::PreviewModel(const std::vector<std::string>& sources,
-                           std::vector<PreviewEntry> entries, QObject* parent)
+PreviewModel::PreviewModel(const std::vector<std::string>& sources, RenamePreview preview,
+                           QObject* parent)
     : QAbstractTableModel(parent),
       sources_(sources),
-      entries_(std::move(entries)),
+      preview_(std::move(preview)),
       warning_(QApplication::style()->standardIcon(QStyle::SP_MessageBoxWarning)) {
-  for (std::size_t k = 0; k < entries_.size(); ++k) {
-    if (!IsRenamed(entries_[k].outcome.outcome)) problems_.push_back(static_cast<std::uint32_t>(k));
+  const std::vector<PreviewEntry>& entries = preview_.entries;
+  for (std::size_t k = 0; k < entries.size(); ++k) {
+    if (!IsRenamed(entries[k].outcome.outcome)) problems_.push_back(static_cast<std::uint32_t>(k));
   }
   bold_.setBold(true);
 }
@@ -44,7 +45,7 @@ void PreviewModel::setProblemsOnly(bool problemsOnly) {
 
 const PreviewEntry& PreviewModel::entryAt(int row) const {
   const auto r = static_cast<std::size_t>(row);
-  return entries_[problemsOnly_ ? problems_[r] : r];
+  return preview_.entries[problemsOnly_ ? problems_[r] : r];
 }
 
 bool PreviewModel::isProblem(int row) const { return !IsRenamed(entryAt(row).outcome.outcome); }
@@ -54,8 +55,9 @@ QString PreviewModel::situation(const PreviewEntry& entry) const {
   const RenameRunPlan::EntryOutcome& o = entry.outcome;
   switch (o.outcome) {
     case Outcome::Renamed:
-      return sources_[entry.entry] == entry.target ? QStringLiteral("já tem o novo nome")
-                                                   : QString();
+      return sources_[entry.entry] == preview_.target(sources_, entry)
+                 ? QStringLiteral("já tem o novo nome")
+                 : QString();
     case Outcome::CaseOnly:
       return QStringLiteral("só muda maiúsculas/minúsculas");
     case Outcome::AfterEntry:
@@ -76,7 +78,7 @@ QString PreviewModel::situation(const PreviewEntry& entry) const {
 
 int PreviewModel::rowCount(const QModelIndex& parent) const {
   if (parent.isValid()) return 0;
-  return static_cast<int>(problemsOnly_ ? problems_.size() : entries_.size());
+  return static_cast<int>(problemsOnly_ ? problems_.size() : preview_.entries.size());
 }
 
 int PreviewModel::columnCount(const QModelIndex& parent) const {
@@ -94,7 +96,7 @@ QVariant PreviewModel::data(const QModelIndex& index, int role) const {
         case CurrentName:
           return Decoded(FileNamePart(sources_[entry.entry]));
         case NewName:
-          return Decoded(FileNamePart(entry.target));
+          return Decoded(FileNamePart(preview_.target(sources_, entry)));
         case Folder:
           return FolderShown(sources_[entry.entry]);
         case Situation:

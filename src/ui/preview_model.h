@@ -18,12 +18,12 @@ class PreviewModel : public QAbstractTableModel {
  public:
   enum Column { CurrentName, NewName, Folder, Situation, ColumnCount };
 
-  /// Rows for `entries` (from PreviewRenameRun over `sources`, which must outlive the model).
-  PreviewModel(const std::vector<std::string>& sources, std::vector<PreviewEntry> entries,
+  /// Rows for `preview` (from PreviewRenameRun over `sources`, which must outlive the model).
+  PreviewModel(const std::vector<std::string>& sources, RenamePreview preview,
                QObject* parent = nullptr);
 
   /// The files the run will rename, and those it will not; together every row.
-  std::size_t renamedCount() const { return entries_.size() - problems_.size(); }
+  std::size_t renamedCount() const { return preview_.entries.size() - problems_.size(); }
   std::size_t problemCount() const { return problems_.size(); }
 
   /// Shows only the rows the run will not rename, or every row again.
@@ -46,8 +46,8 @@ class PreviewModel : public QAbstractTableModel {
   const PreviewEntry& entryAt(int row) const;
 
   const std::vector<std::string>& sources_;
-  std::vector<PreviewEntry> entries_;
-  std::vector<std::uint32_t> problems_;  // indexes into entries_, in list order
+  RenamePreview preview_;
+  std::vector<std::uint32_t> problems_;  // indexes into preview_.entries, in list order
   bool problemsOnly_ = false;
   QIcon warning_;
   QFont bold_;

@@ -19,14 +19,14 @@ constexpr int kHeight = 420;
 }  // namespace
 
 PreviewWindow::PreviewWindow(QWidget* parent, const std::vector<std::string>& sources,
-                             std::vector<PreviewEntry> entries)
+                             RenamePreview preview)
     : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                           Qt::WindowCloseButtonHint) {
   setObjectName("form_novos_nomes");
   setWindowTitle(QStringLiteral("Novos nomes - Zorvane"));
   // A dialog is a window of its own and does not inherit its parent's font unless told to.
   if (parent) setFont(parent->font());
-  model_ = new PreviewModel(sources, std::move(entries), this);
+  model_ = new PreviewModel(sources, std::move(preview), this);
   model_->setObjectName("tabela_nomes_model");
   createControls();
   resize(kWidth, kHeight);
@@ -42,18 +42,20 @@ void PreviewWindow::createControls() {
   table_ = new QTableView(this);
   table_->setObjectName("tabela_nomes");
   table_->setAccessibleName(QStringLiteral("Novos nomes"));
-  table_->setModel(model_);
   table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
   table_->setSelectionBehavior(QAbstractItemView::SelectRows);
   table_->setWordWrap(false);
   table_->setTextElideMode(Qt::ElideMiddle);
   table_->setShowGrid(false);
   // Uniform rows: the header never measures a row, so a hundred thousand of them lay out at once.
+  // Set before the model comes: on a header that has its rows already, a new size is announced
+  // row by row.
   QHeaderView* rows = table_->verticalHeader();
   rows->setSectionResizeMode(QHeaderView::Fixed);
   rows->setMinimumSectionSize(1);
   rows->setDefaultSectionSize(fontMetrics().height() + 6);
   rows->hide();
+  table_->setModel(model_);
   QHeaderView* columns = table_->horizontalHeader();
   columns->setSectionResizeMode(QHeaderView::Interactive);
   columns->setStretchLastSection(true);
@@ -83,8 +85,8 @@ void PreviewWindow::createControls() {
 }
 
 void PreviewWindow::showPreview(QWidget* mainWindow, const std::vector<std::string>& sources,
-                                std::vector<PreviewEntry> entries) {
-  PreviewWindow window(mainWindow, sources, std::move(entries));
+                                RenamePreview preview) {
+  PreviewWindow window(mainWindow, sources, std::move(preview));
   window.exec();
 }
 

@@ -26,14 +26,13 @@ class PreviewModel;
 class PreviewWindow : public QDialog {
   Q_OBJECT
  public:
-  /// A window over `entries` (from PreviewRenameRun over `sources`, which must outlive it),
+  /// A window over `preview` (from PreviewRenameRun over `sources`, which must outlive it),
   /// centred on `parent` in the parent's font.
-  PreviewWindow(QWidget* parent, const std::vector<std::string>& sources,
-                std::vector<PreviewEntry> entries);
+  PreviewWindow(QWidget* parent, const std::vector<std::string>& sources, RenamePreview preview);
 
   /// Shows a new preview window modally over `mainWindow` and destroys it once closed.
   static void showPreview(QWidget* mainWindow, const std::vector<std::string>& sources,
-                          std::vector<PreviewEntry> entries);
+                          RenamePreview preview);
 
  private:
   void createControls();

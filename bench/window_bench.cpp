@@ -8,7 +8,8 @@
 //                                  built by bench/make_trees.py
 //
 // Benchmarks, for each tree that is there: search/tree-100k, search/tree-1m, select_all/<same>,
-// rename/rename-100x1000, rename/flat-100k. Counters:
+// rename/rename-100x1000, rename/flat-100k, preview/tree-100k, preview/rename-100x1000,
+// preview/flat-100k (the two rename trees: 100,000 files listed and checked). Counters:
 //   max_gap_ms      longest time between two moments the window handled events, from the click
 //                   to the end; first_gap_ms and last_gap_ms are the gaps at either end;
 //                   max_gap_cpu_ms the most processor time the thread used within one gap
@@ -16,13 +17,26 @@
 //                   file; the idle peak is taken before the process's first search
 //   bare_ms         rename: the bare renameat2 loop over a copy of the same tree (bare-*), run
 //                   in the same repetition, before or after the window's run in turn
+//   search_ms       preview: the search that listed the files, timed as search/<tree> is, in
+//                   the same repetition just before the preview: the anchor
+//   plan_ms         preview: the plan alone (PreviewRenameRun over a SimulatedDisk), outside
+//                   the window, in the same repetition; the rest of the time is the window's
+//   problems        preview: the rows the window showed as problems (0 on these trees)
+//
+// preview/<tree> is timed from the trigger of "Pré-visualizar novos nomes..." (F2) with every
+// entry checked until the preview window is shown, exposed and painted.
 #include <benchmark/benchmark.h>
 
+#include <QAction>
+#include <QLabel>
+#include <QTableView>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
 
 #include "bare_rename.h"
+#include "core/rename_preview.h"
+#include "core/simulated_disk.h"
 #include "core/target_name.h"
 #include "window_driver.h"
 
@@ -152,6 +166,73 @@ void BM_Rename(benchmark::State& state, const std::string& tree, const std::stri
   SetGapCounters(state, gaps);
 }
 
+// Waits (handing events to Qt) for the preview window to be up and exposed, paints it at once
+// and closes it; `opened` is then the moment it was painted.
+void ClosePreviewOncePainted(Clock::time_point& opened, int& rows, int& problems) {
+  QWidget* modal = QApplication::activeModalWidget();
+  if (modal == nullptr || modal->windowHandle() == nullptr || !modal->windowHandle()->isExposed()) {
+    QTimer::singleShot(0, [&] { ClosePreviewOncePainted(opened, rows, problems); });
+    return;
+  }
+  modal->repaint();
+  opened = Clock::now();
+  rows = modal->findChild<QTableView*>("tabela_nomes")->model()->rowCount();
+  // "%1 arquivo(s) serão renomeados; %2 com problema."
+  const QString summary = modal->findChild<QLabel*>("resumo")->text();
+  problems = summary.section(QLatin1String("; "), 1).section(QLatin1Char(' '), 0, 0).toInt();
+  modal->close();
+}
+
+// Each repetition searches the tree (timed as BM_Search times it), checks every entry, then
+// times the preview: the search is the anchor, in the same repetition, on the same warm caches a
+// person who searches and then previews has.
+void BM_Preview(benchmark::State& state, const std::string& tree) {
+  Driver& d = Driver::Get();
+  QAction* preview = d.window().findChild<QAction*>("act_previsualizar");
+  const std::vector<std::string>& found = d.window().foundFiles();
+  d.Search(tree);  // once untimed, as for BM_Search
+  double searchSeconds = 0;
+  double planSeconds = 0;
+  int rows = -1;
+  int problems = -1;
+  for (auto _ : state) {
+    d.Fill(tree, QStringLiteral("jpg"), QStringLiteral("r"));
+    auto start = Clock::now();
+    d.Click(d.child("br_iniciar"));
+    d.PaintList();
+    searchSeconds = Seconds(Clock::now() - start);
+    d.SetSelectAll(true);
+    if (found.empty() || d.window().checkedCount() != static_cast<std::int32_t>(found.size())) {
+      state.SkipWithError("nothing found, or not every entry got checked");
+      return;
+    }
+
+    d.Idle();
+    Clock::time_point opened{};
+    QTimer::singleShot(0, [&] { ClosePreviewOncePainted(opened, rows, problems); });
+    start = Clock::now();
+    preview->trigger();  // returns once the window is closed
+    state.SetIterationTime(Seconds(opened - start));
+
+    // The plan alone, as the window runs it, for the share of the window's time it takes.
+    start = Clock::now();
+    zorvane::SimulatedDisk disk;
+    const zorvane::RenamePreview plan = zorvane::PreviewRenameRun(
+        disk, found, [](std::size_t) { return true; }, "r",
+        static_cast<std::int64_t>(found.size()));
+    planSeconds = Seconds(Clock::now() - start);
+    benchmark::DoNotOptimize(plan.entries.data());
+  }
+  if (rows != static_cast<int>(found.size()) || problems != 0) {
+    state.SkipWithError("the preview did not show every file as renamed");
+    return;
+  }
+  state.counters["files"] = static_cast<double>(found.size());
+  state.counters["problems"] = problems;
+  state.counters["search_ms"] = searchSeconds * 1000.0;
+  state.counters["plan_ms"] = planSeconds * 1000.0;
+}
+
 QtMessageHandler previousHandler = nullptr;
 
 // The offscreen platform warns each time the select-all window is raised; nothing to act on.
@@ -188,6 +269,10 @@ int main(int argc, char** argv) {
     if (exists(tree) && exists(bare.c_str())) {
       add(std::string("rename/") + tree, BM_Rename, base + tree, base + bare);
     }
+  }
+  // The preview of every file a search listed, against that search.
+  for (const char* tree : {"tree-100k", "rename-100x1000", "flat-100k"}) {
+    if (exists(tree)) add(std::string("preview/") + tree, BM_Preview, base + tree);
   }
   benchmark::RunSpecifiedBenchmarks();
   Driver::End();

@@ -112,6 +112,15 @@ void RenameRunPlan::fail(std::size_t i, const std::string& target, int error, st
   failures_.push_back({i, target, error, std::move(leftAt)});
 }
 
+void RenameRunPlan::record(const std::string& source, const std::string& target,
+                           const FileIdentity& renamed) {
+  if (recordUndo_) undo_.add(source, target, renamed);
+}
+
+void RenameRunPlan::forgetLast() {
+  if (recordUndo_) undo_.removeLast();
+}
+
 RenameRunPlan::Outcome RenameRunPlan::renameEntry(std::size_t i, const std::string& target) {
   current_ = i;
   const std::string& source = sources_[i];
@@ -129,7 +138,7 @@ RenameRunPlan::Outcome RenameRunPlan::renameEntry(std::size_t i, const std::stri
     FileIdentity renamed;
     error = disk_.rename(source, target, renamed);
     if (error == 0) {
-      undo_.add(source, target, renamed);
+      record(source, target, renamed);
       slots_[i].outcome = Outcome::Renamed;
       return Outcome::Renamed;
     }
@@ -160,7 +169,7 @@ RenameRunPlan::Outcome RenameRunPlan::refused(std::size_t i, const std::string& 
         fail(i, target, error, std::move(leftAt));
         return Outcome::Failed;
       }
-      undo_.add(source, target, renamed);
+      record(source, target, renamed);
       slots_[i] = {0, Outcome::CaseOnly};
       return Outcome::CaseOnly;
     }
@@ -328,7 +337,7 @@ void RenameRunPlan::moveWaiting(std::uint32_t waiting) {
     FileIdentity renamed;
     error = disk_.rename(source, w.target, renamed);
     if (error == 0) {
-      undo_.add(source, w.target, renamed);
+      record(source, w.target, renamed);
       result = onRing ? Outcome::InCycle : Outcome::AfterEntry;
       slots_[i] = {w.blocker, result};
     } else if (error == EEXIST && !onRing) {
@@ -404,7 +413,7 @@ void RenameRunPlan::closeCycle() {
     abandonCycle(error);
     return;
   }
-  undo_.add(sources_[w.entry], w.target, renamed);
+  record(sources_[w.entry], w.target, renamed);
   slots_[w.entry] = {w.blocker, Outcome::InCycle};
   --left_;
   aside_ = kNone;
@@ -425,7 +434,7 @@ void RenameRunPlan::abandonCycle(int asideError) {
       allBack = false;
       break;
     }
-    undo_.removeLast();
+    forgetLast();
     cycleMoved_.pop_back();
     fail(moved.entry, moved.target, EEXIST);
   }
@@ -439,7 +448,7 @@ void RenameRunPlan::abandonCycle(int asideError) {
   if (allBack && disk_.rename(asidePath_, sources_[w.entry], id) == 0) {
     fail(w.entry, w.target, asideError);
   } else if (disk_.rename(asidePath_, w.target, id) == 0) {
-    undo_.add(sources_[w.entry], w.target, id);
+    record(sources_[w.entry], w.target, id);
     slots_[w.entry] = {w.blocker, Outcome::InCycle};
   } else if (disk_.rename(asidePath_, sources_[w.entry], id) == 0) {
     fail(w.entry, w.target, asideError);

@@ -61,6 +61,10 @@ class RenameRunPlan {
   /// kFileReplacedSinceRename, or with ENOENT when the name holds nothing. For taking a run back.
   void expectIdentities(std::function<FileIdentity(std::size_t)> expected);
 
+  /// Records no renames: undoRecord() stays empty, every decision stays the same. For a preview,
+  /// which never takes its renames back.
+  void keepNoUndoRecord() { recordUndo_ = false; }
+
   /// Renames entry `i` to `target` (same folder), never replacing anything. Entries come in
   /// increasing order, each at most once. A name held by the file itself in another letter case
   /// is taken through a temporary name (CaseOnly); a name held by a file of this run that is
@@ -124,6 +128,8 @@ class RenameRunPlan {
   int renameThroughTemporary(const std::string& source, const std::string& target,
                              FileIdentity& renamed, std::string& leftAt);
   void fail(std::size_t i, const std::string& target, int error, std::string leftAt = {});
+  void record(const std::string& source, const std::string& target, const FileIdentity& renamed);
+  void forgetLast();
 
   void startPostponed();
   void link(std::uint32_t waiting, std::uint32_t onWaiting);
@@ -161,6 +167,7 @@ class RenameRunPlan {
 
   std::vector<Failure> failures_;
   UndoRecord undo_;
+  bool recordUndo_ = true;
 };
 
 }  // namespace zorvane

@@ -1,8 +1,11 @@
 #pragma once
 // A disk for previewing a rename run: it reads the real disk but renames only in memory.
+#include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
 
 #include "core/rename_disk.h"
 
@@ -11,40 +14,39 @@ namespace zorvane {
 // Running a RenameRunPlan over this disk tells what the run would do if nothing changed on the
 // disk in between: which files are renamed at their turn, which wait for others, which fail.
 //
-// What it knows: the names that exist (asked of the real disk, not following links) overlaid with
-// the renames done so far; whether a folder ignores letter case, told once per folder by looking
-// up the first name in it that has an ASCII letter under that name with the letter case of its
-// ASCII letters swapped; whether the folder may be written to (EACCES, EROFS); names longer than
-// 255 bytes (ENAMETOOLONG).
+// What it knows: the names that exist (each folder listed once, at its first use, not following
+// links) overlaid with the renames done so far; whether a folder ignores letter case, told once
+// per folder by looking up the first name in it that has an ASCII letter with the letter case of
+// its ASCII letters swapped (a file there that the listing does not hold: the folder ignores
+// case); whether the folder may be written to (EACCES, EROFS); names longer than 255 bytes
+// (ENAMETOOLONG).
 // What it cannot know: case folding beyond ASCII letters, characters a file system refuses
 // (FAT's ": ? | \""), per-file protections (immutable files, sticky folders), files that other
 // programs add, change or remove later, and paths longer than the system takes by path.
 class SimulatedDisk : public RenameDisk {
  public:
+  SimulatedDisk();
+  ~SimulatedDisk() override;
+
   /// Refuses what the real rename would refuse of these kinds: EXDEV (another folder), EINVAL
   /// (an empty name), ENAMETOOLONG, the folder's EACCES or EROFS, ENOENT (no such file), EEXIST
   /// (the new name is taken, letter case ignored where the folder ignores it); otherwise records
   /// the rename in memory.
   int rename(const std::string& from, const std::string& to, FileIdentity& renamed) override;
 
-  /// The real disk's answer, overlaid with the renames recorded so far.
+  /// The real disk's answer as the folder was listed, overlaid with the renames recorded so far.
+  /// Identities from a listing carry no birth time; they tell two names of one file apart from
+  /// two files all the same.
   int identify(const std::string& path, FileIdentity& id) override;
 
  private:
-  struct Folder {
-    bool ignoresCase = false;
-    int writeError = 0;  // errno for writing into it, 0 when allowed
-  };
-  struct Name {
-    bool present = false;
-    FileIdentity identity;
-  };
+  class Folder;
 
-  const Folder& folder(std::string_view folderPath);
-  std::string key(std::string_view path);
+  Folder& folder(std::string_view folderPath);
 
-  std::unordered_map<std::string, Folder> folders_;
-  std::unordered_map<std::string, Name> names_;  // by key(): names renamed from or to
+  std::unordered_map<std::string, std::unique_ptr<Folder>> folders_;
+  std::string lastPath_;  // the folder asked for last, and its record: most calls ask for it again
+  Folder* last_ = nullptr;
 };
 
 }  // namespace zorvane

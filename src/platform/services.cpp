@@ -1,5 +1,6 @@
 #include "platform/services.h"
 
+#include "platform/folder_opener.h"
 #include "platform/folder_picker.h"
 #include "platform/icon_lookup.h"
 #include "platform/message_boxes.h"
@@ -12,7 +13,8 @@ Services Services::Desktop() {
   static QtFolderPicker folders;
   static DesktopUrlOpener urls;
   static ThemeIconLookup icons;
-  return Services{&messages, &folders, &urls, &icons};
+  static DesktopFolderOpener fileManager;
+  return Services{&messages, &folders, &urls, &icons, &fileManager};
 }
 
 }  // namespace zorvane

@@ -5,6 +5,7 @@
 #include <QString>
 #include <QUrl>
 #include <optional>
+#include <string>
 
 class QWidget;
 
@@ -43,6 +44,14 @@ class UrlOpener {
   virtual bool open(const QUrl& url) = 0;
 };
 
+/// Shows a local folder in the desktop's file manager.
+class FolderOpener {
+ public:
+  virtual ~FolderOpener() = default;
+  /// Asks the desktop to show `folder` (an absolute path, as bytes); false when it could not.
+  virtual bool openFolder(const std::string& folder) = 0;
+};
+
 /// The small (16 by 16) icon the desktop shows for a file of a given name, by its name alone.
 class IconLookup {
  public:
@@ -56,6 +65,7 @@ struct Services {
   FolderPicker* folders;
   UrlOpener* urls;
   IconLookup* icons;
+  FolderOpener* fileManager;
 
   /// The real desktop services, created on first use and living until the program ends.
   static Services Desktop();

@@ -12,6 +12,8 @@
 #include <QLineEdit>
 #include <QTranslator>
 
+#include "core/search_rules.h"
+#include "platform/file_type_description.h"
 #include "platform/folder_dialog.h"
 #include "platform/idle_update.h"
 #include "platform/window_placement.h"
@@ -19,6 +21,7 @@
 #include "ui/frm_sobre.h"
 #include "ui/resources.h"
 #include "ui/version.h"
+#include "ui/widgets/check_list_box.h"
 #include "ui/widgets/progress_window.h"
 #include "ui/widgets/speed_button.h"
 
@@ -79,10 +82,12 @@ MainWindow::~MainWindow() {
 
 void MainWindow::initialiseState() {
   extensionIcon_->setPixmap(extensionIconFor(QString()));
+  extensionIcon_->setAccessibleName(FileTypeDescription(QString()));
   foundFiles_.clear();
   checkedCount_ = 0;
   updateSearchAction();
   updateRenameAction();
+  updateListActions();
 }
 
 void MainWindow::updateSearchAction() {
@@ -97,11 +102,28 @@ void MainWindow::updateUndoAction() {
   undoAction_->setEnabled(runState_ == RunState::Idle && !lastRun_.empty());
 }
 
+void MainWindow::updateListActions() {
+  const bool idle = runState_ == RunState::Idle;
+  const bool hasEntries = fileModel_->rowCount() > 0;
+  const bool hasCurrent = hasEntries && fileList_->currentIndex().isValid();
+  const bool hasSelection = hasEntries && fileList_->selectionModel()->hasSelection();
+  previewAction_->setEnabled(idle && checkedCount_ > 0);
+  checkSelectedAction_->setEnabled(idle && hasSelection);
+  uncheckSelectedAction_->setEnabled(idle && hasSelection);
+  invertChecksAction_->setEnabled(idle && hasEntries);
+  updateUndoAction();
+  openFolderAction_->setEnabled(idle && hasCurrent);
+  copyPathAction_->setEnabled(idle && hasCurrent);
+  orderByNameAction_->setEnabled(idle && hasEntries);
+  orderByDateAction_->setEnabled(idle && hasEntries);
+}
+
 void MainWindow::updateActionsWhenIdle() {
   // During a run the buttons keep the states the run gave them.
   if (runState_ != RunState::Idle) return;
   updateSearchAction();
   updateRenameAction();
+  updateListActions();
 }
 
 void MainWindow::setRunState(RunState state) {
@@ -113,7 +135,8 @@ void MainWindow::setRunState(RunState state) {
   //   bt_renomear       rule        disabled    disabled    unchanged
   //   sel_tudo          entries     disabled    entries     disabled
   //   act_desfazer      record      disabled    disabled    disabled
-  //   act_ordenar_*     entries     disabled    disabled    disabled
+  //   act_ordenar_*     entries     disabled    disabled    disabled   (with the menu's)
+  //   menu_lista items  their rules disabled    disabled    disabled
   // "entries": enabled when the list holds entries (after a search, when it found something);
   // "record": when the last rename run left something to take back.
   runState_ = state;
@@ -135,10 +158,7 @@ void MainWindow::setRunState(RunState state) {
     settingsGroup_->setEnabled(state != RunState::Searching);
     filesGroup_->setEnabled(state != RunState::Searching);
   }
-  updateUndoAction();
-  for (QAction* order : {orderByNameAction_, orderByDateAction_}) {
-    order->setEnabled(state == RunState::Idle && hasEntries);
-  }
+  updateListActions();
   selectAllBox_->setEnabled(hasEntries && (state == RunState::Idle || state == RunState::Renaming));
   stopButton_->setEnabled(state == RunState::Searching || state == RunState::Renaming);
 }
@@ -157,6 +177,15 @@ void MainWindow::requestStop() {
   stopButton_->setEnabled(false);
 }
 
+bool MainWindow::refuseUnsafePrefix(const std::string& prefix) {
+  // A "/" in the prefix would move every file into another folder, a NUL would cut every name
+  // short.
+  if (!IsUnsafePrefix(prefix)) return false;
+  const bool slash = prefix.find('/') != std::string::npos;
+  showMessage(QString::fromUtf8(slash ? texts::kSlashInPrefix : texts::kNulInPrefix));
+  return true;
+}
+
 void MainWindow::chooseFolder() {
   folderDialog_->setDirectory(folderEdit_->text());
   if (folderDialog_->exec(this)) folderEdit_->setText(folderDialog_->directory());
@@ -164,6 +193,8 @@ void MainWindow::chooseFolder() {
 
 void MainWindow::showExtensionIcon() {
   extensionIcon_->setPixmap(extensionIconFor(QLatin1Char('.') + extensionEdit_->text()));
+  // The icon says the file type to those who see it; a screen reader says its description.
+  extensionIcon_->setAccessibleName(FileTypeDescription(extensionEdit_->text()));
 }
 
 void MainWindow::showAbout() { AboutBox::showAbout(this, services_); }

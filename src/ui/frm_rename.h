@@ -42,6 +42,20 @@
 //                   lastRun_               what the last rename run renamed, for the undo
 //   act_ordenar_nome  orderByNameAction_   "Ordenar pelo nome" (the walk's order)
 //   act_ordenar_data  orderByDateAction_   "Ordenar pela data da foto"
+//
+// Reached through the file list's context menu, keys and drops, without a place of their own:
+//
+//   name                        member                   what it is
+//   menu_lista                  listMenu_                the file list's context menu
+//   act_previsualizar           previewAction_           "Pré-visualizar novos nomes..." (F2)
+//   act_marcar_selecionados     checkSelectedAction_     "Marcar os selecionados"
+//   act_desmarcar_selecionados  uncheckSelectedAction_   "Desmarcar os selecionados"
+//   act_inverter_marcacao       invertChecksAction_      "Inverter marcação" (Ctrl+I)
+//   act_abrir_pasta             openFolderAction_        "Abrir a pasta do arquivo"
+//   act_copiar_caminho          copyPathAction_          "Copiar caminho"
+//   atalho_parar                stopShortcut_            Esc: what "&Parar!" does
+//   atalho_diretorio            folderShortcut_          Ctrl+L: to "Diretório Buscar"
+//   form_novos_nomes            (PreviewWindow)          the preview, made anew each time
 #include <QWidget>
 #include <cstdint>
 #include <memory>
@@ -60,11 +74,16 @@
 class QAction;
 class QApplication;
 class QCheckBox;
+class QDragEnterEvent;
+class QDragMoveEvent;
+class QDropEvent;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
+class QMenu;
 class QProgressBar;
 class QScrollArea;
+class QShortcut;
 class QStatusBar;
 
 namespace zorvane {
@@ -107,6 +126,12 @@ inline const char kUndoIncomplete[] =
     "A renomeação foi desfeita, mas %1 arquivo(s) não voltaram ao nome anterior !";
 inline const char kHint[] = "Arquivo: %1\nDiretório: %2";
 inline const char kWait[] = "Aguarde ...";
+inline const char kPreviewAction[] = "Pré-visualizar novos nomes...";
+inline const char kCheckSelected[] = "Marcar os selecionados";
+inline const char kUncheckSelected[] = "Desmarcar os selecionados";
+inline const char kInvertChecks[] = "Inverter marcação";
+inline const char kOpenFolder[] = "Abrir a pasta do arquivo";
+inline const char kCopyPath[] = "Copiar caminho";
 }  // namespace texts
 
 class MainWindow : public QWidget {
@@ -135,6 +160,9 @@ class MainWindow : public QWidget {
  protected:
   void closeEvent(QCloseEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dragMoveEvent(QDragMoveEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
 
  private:
   friend class WindowRun;
@@ -146,20 +174,29 @@ class MainWindow : public QWidget {
   void createFilesGroup();
   void createStatusBar();
   void createCommands();
+  void createListMenu();
+  void createKeys();
   void linkButton(SpeedButton* button, QAction* action, void (MainWindow::*rule)());
+  /// Runs `action` when its rule, run first, makes it available: a click on its button, Enter.
+  void runCommand(QAction* action, void (MainWindow::*rule)());
 
   // Start-up, commands and states (frm_rename.cpp).
   void initialiseState();
   void updateSearchAction();
   void updateRenameAction();
   void updateUndoAction();
+  /// The context menu's items (and their keys): none during a run.
+  void updateListActions();
   void updateActionsWhenIdle();
   /// The only place that enables and disables controls for a run.
   void setRunState(RunState state);
   void showMessage(const QString& text, const QString& details = {});
   QPixmap extensionIconFor(const QString& fileName);
-  /// Stops the run under way at its next hand-over of events: "&Parar!", and a close.
+  /// Stops the run under way at its next hand-over of events: "&Parar!", Esc, and a close.
   void requestStop();
+  /// Shows the refusal of a prefix that holds a "/" or a NUL and returns true; false for a prefix
+  /// the rename run takes.
+  bool refuseUnsafePrefix(const std::string& prefix);
 
   // Folder and extension (frm_rename.cpp).
   void chooseFolder();
@@ -170,9 +207,30 @@ class MainWindow : public QWidget {
   void search();
 
   // File list and selection (frm_rename_selection.cpp).
+  enum class CheckChange { Check, Uncheck, Invert };
+  struct RowRange {
+    std::size_t first;
+    std::size_t last;  // included
+  };
   void countCheckChange(int row);
   void showHint();
   void selectAll();
+  /// The selected entries in list order, or the current entry alone when none is selected.
+  std::vector<RowRange> selectedRanges() const;
+  /// Changes the checked state of every entry of `ranges` in one pass, counting each change,
+  /// with one repaint; a long pass while idle shows the progress window as "Selecionar Tudo"
+  /// does.
+  void changeChecks(const std::vector<RowRange>& ranges, CheckChange change);
+  void toggleSelected();
+  void checkSelected();
+  void uncheckSelected();
+  void invertChecks();
+
+  // The list's menu and what it reaches (frm_rename_list_menu.cpp).
+  void showListMenu(const QPoint& globalPos);
+  void previewRename();
+  void openCurrentFolder();
+  void copySelectedPaths();
 
   // The list's order (frm_rename_order.cpp).
   void orderByName();
@@ -236,6 +294,15 @@ class MainWindow : public QWidget {
   QAction* undoAction_ = nullptr;
   QAction* orderByNameAction_ = nullptr;
   QAction* orderByDateAction_ = nullptr;
+  QMenu* listMenu_ = nullptr;
+  QAction* previewAction_ = nullptr;
+  QAction* checkSelectedAction_ = nullptr;
+  QAction* uncheckSelectedAction_ = nullptr;
+  QAction* invertChecksAction_ = nullptr;
+  QAction* openFolderAction_ = nullptr;
+  QAction* copyPathAction_ = nullptr;
+  QShortcut* stopShortcut_ = nullptr;
+  QShortcut* folderShortcut_ = nullptr;
   FileSearch fileSearch_;
   NoReplaceRename renamer_;
   std::unique_ptr<FolderDialog> folderDialog_;

@@ -5,8 +5,10 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QProgressBar>
 #include <QScrollArea>
+#include <QShortcut>
 #include <QStatusBar>
 #include <QStyledItemDelegate>
 #include <algorithm>
@@ -33,6 +35,8 @@ const QColor kBlue(0, 0, 255);
 QLineEdit* labeledEdit(QWidget* parent, const char* name, int left, int top, int width,
                        const QString& caption) {
   auto* edit = place(new QLineEdit(parent), name, left, top, width, 21);
+  // A drop anywhere on the window names the folder (see dropEvent); dropped text goes nowhere.
+  edit->setAcceptDrops(false);
   auto* label = new QLabel(caption, parent);
   label->setObjectName(QString::fromLatin1(name) + QStringLiteral("_label"));
   label->adjustSize();
@@ -78,6 +82,7 @@ void MainWindow::createControls() {
   logo_ = place(new QLabel(logoArea), "LOGO", -1, -5, logo.isNull() ? 358 : logo.width(),
                 logo.isNull() ? 178 : logo.height());
   logo_->setPixmap(logo);
+  logo_->setAccessibleName(QStringLiteral("Zorvane"));
   aboutLink_ =
       place(new ClickLabel(QStringLiteral("Sobre?"), logoArea), "bt_sobre", 305, 149, 34, 13);
   aboutLink_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
@@ -96,10 +101,14 @@ void MainWindow::createControls() {
   progressBar_->setRange(0, 100);
   progressBar_->setValue(0);
   progressBar_->setTextVisible(false);
+  progressBar_->setAccessibleName(QStringLiteral("Progresso"));
 
   createFilesGroup();
   createStatusBar();
   createCommands();
+  createListMenu();
+  createKeys();
+  setAcceptDrops(true);
 
   setTabOrder(folderEdit_, extensionEdit_);
   setTabOrder(extensionEdit_, prefixEdit_);
@@ -115,6 +124,8 @@ void MainWindow::createSettingsGroup() {
   browseButton_ = place(new SpeedButton(settingsGroup_), "bt_abrir", 321, 36, 23, 22);
   browseButton_->setToolButtonStyle(Qt::ToolButtonIconOnly);
   browseButton_->setIcon(glyph("glyph_abrir.png"));
+  browseButton_->setAccessibleName(QStringLiteral("Escolher pasta"));
+  browseButton_->setToolTip(QStringLiteral("Escolher pasta"));
   extensionIcon_ = place(new QLabel(settingsGroup_), "ext_image", 9, 86, 16, 16);
   extensionIcon_->setAlignment(Qt::AlignCenter);
   extensionIcon_->setAttribute(Qt::WA_TranslucentBackground);
@@ -157,6 +168,7 @@ void MainWindow::createFilesGroup() {
   renameButton_->setIcon(glyph("glyph_renomear.png"));
   fileList_ = place(new CheckListBox(filesGroup_), "lista_arquivos", 10, 20, 277, 333);
   fileList_->setItemDelegate(new RowHeightDelegate(fileList_));
+  fileList_->setAccessibleName(QStringLiteral("Arquivos encontrados"));
   fileModel_ = new FileListModel(foundFiles_, fileList_);
   fileModel_->setObjectName("lista_arquivos_model");
   fileList_->setModel(fileModel_);
@@ -172,6 +184,8 @@ void MainWindow::createFilesGroup() {
   };
   connect(fileList_->selectionModel(), &QItemSelectionModel::currentChanged, this,
           &MainWindow::showHint);
+  connect(fileList_, &CheckListBox::checkKeyPressed, this, &MainWindow::toggleSelected);
+  connect(fileList_, &CheckListBox::menuRequested, this, &MainWindow::showListMenu);
   connect(selectAllBox_, &QCheckBox::clicked, this, &MainWindow::selectAll);
 }
 
@@ -230,10 +244,76 @@ void MainWindow::linkButton(SpeedButton* button, QAction* action, void (MainWind
   // before the command itself, as the idle update may not have run since the last change.
   connect(action, &QAction::changed, button,
           [button, action] { button->setEnabled(action->isEnabled()); });
-  connect(button, &QToolButton::clicked, this, [this, action, rule] {
-    (this->*rule)();
-    if (action->isEnabled()) action->trigger();
+  connect(button, &QToolButton::clicked, this, [this, action, rule] { runCommand(action, rule); });
+}
+
+void MainWindow::runCommand(QAction* action, void (MainWindow::*rule)()) {
+  // The rules are for Idle only: during a run the commands keep the states the run gave them.
+  if (runState_ != RunState::Idle) return;
+  (this->*rule)();
+  if (action->isEnabled()) action->trigger();
+}
+
+void MainWindow::createListMenu() {
+  // Window shortcuts, so that F2 and Ctrl+I work wherever the focus is in the window.
+  auto command = [this](const char* name, const char* text, void (MainWindow::*handler)(),
+                        const QKeySequence& key = {}) {
+    auto* action = new QAction(QString::fromUtf8(text), actions_);
+    action->setObjectName(QString::fromLatin1(name));
+    action->setShortcut(key);
+    action->setShortcutContext(Qt::WindowShortcut);
+    if (!key.isEmpty()) addAction(action);
+    connect(action, &QAction::triggered, this, handler);
+    return action;
+  };
+  previewAction_ = command("act_previsualizar", texts::kPreviewAction, &MainWindow::previewRename,
+                           QKeySequence(Qt::Key_F2));
+  checkSelectedAction_ =
+      command("act_marcar_selecionados", texts::kCheckSelected, &MainWindow::checkSelected);
+  uncheckSelectedAction_ =
+      command("act_desmarcar_selecionados", texts::kUncheckSelected, &MainWindow::uncheckSelected);
+  invertChecksAction_ = command("act_inverter_marcacao", texts::kInvertChecks,
+                                &MainWindow::invertChecks, QKeySequence(Qt::CTRL | Qt::Key_I));
+  openFolderAction_ =
+      command("act_abrir_pasta", texts::kOpenFolder, &MainWindow::openCurrentFolder);
+  copyPathAction_ = command("act_copiar_caminho", texts::kCopyPath, &MainWindow::copySelectedPaths);
+
+  // Made once and kept: a menu made anew at each opening is announced by Qt 6.4's accessibility
+  // bridge as nameless separators from its second opening on.
+  listMenu_ = new QMenu(this);
+  listMenu_->setObjectName("menu_lista");
+  listMenu_->setAccessibleName(QStringLiteral("Menu da lista de arquivos"));
+  listMenu_->addAction(previewAction_);
+  listMenu_->addSeparator();
+  listMenu_->addAction(checkSelectedAction_);
+  listMenu_->addAction(uncheckSelectedAction_);
+  listMenu_->addAction(invertChecksAction_);
+  listMenu_->addSeparator();
+  listMenu_->addAction(orderByNameAction_);
+  listMenu_->addAction(orderByDateAction_);
+  listMenu_->addSeparator();
+  listMenu_->addAction(undoAction_);
+  listMenu_->addSeparator();
+  listMenu_->addAction(openFolderAction_);
+  listMenu_->addAction(copyPathAction_);
+}
+
+void MainWindow::createKeys() {
+  stopShortcut_ = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+  stopShortcut_->setObjectName("atalho_parar");
+  connect(stopShortcut_, &QShortcut::activated, this, [this] {
+    if (runState_ == RunState::Searching || runState_ == RunState::Renaming) requestStop();
   });
+  folderShortcut_ = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_L), this);
+  folderShortcut_->setObjectName("atalho_diretorio");
+  connect(folderShortcut_, &QShortcut::activated, this, [this] {
+    folderEdit_->setFocus(Qt::ShortcutFocusReason);
+    folderEdit_->selectAll();
+  });
+  for (QLineEdit* edit : {folderEdit_, extensionEdit_, prefixEdit_}) {
+    connect(edit, &QLineEdit::returnPressed, this,
+            [this] { runCommand(searchAction_, &MainWindow::updateSearchAction); });
+  }
 }
 
 void MainWindow::resizeEvent(QResizeEvent* event) {

@@ -6,7 +6,6 @@
 
 #include "core/path_parts.h"
 #include "core/rename_run_plan.h"
-#include "core/search_rules.h"
 #include "core/target_name.h"
 #include "ui/file_list_model.h"
 #include "ui/frm_rename.h"
@@ -19,13 +18,8 @@ void MainWindow::rename() {
   // The prefix may be edited during the run and applies to the files not yet renamed: it is read
   // again whenever events have been handed to Qt.
   std::string prefix = prefixEdit_->text().toStdString();
-  // A "/" in the prefix would move every file into another folder, a NUL would cut every name
-  // short: refuse before touching any.
-  if (IsUnsafePrefix(prefix)) {
-    const bool slash = prefix.find('/') != std::string::npos;
-    showMessage(QString::fromUtf8(slash ? texts::kSlashInPrefix : texts::kNulInPrefix));
-    return;
-  }
+  // Refused before touching any file.
+  if (refuseUnsafePrefix(prefix)) return;
   std::size_t current = 0;  // the entry being renamed, and its new name
   std::string target;
   WindowRun run(*this, RunState::Renaming, [&] {

@@ -1,5 +1,9 @@
-// The file list: counting the user's checks, the hint, and "Selecionar Tudo".
+// The file list: counting the user's checks, the hint, "Selecionar Tudo", and checking or
+// unchecking many entries at once.
 #include <QCheckBox>
+#include <QItemSelectionModel>
+#include <algorithm>
+#include <optional>
 
 #include "core/path_parts.h"
 #include "ui/file_list_model.h"
@@ -43,6 +47,77 @@ void MainWindow::selectAll() {
   fileModel_->RowsChanged();
   selectAllProgress_->close();
   run.handOverNow();
+}
+
+std::vector<MainWindow::RowRange> MainWindow::selectedRanges() const {
+  std::vector<RowRange> ranges;
+  for (const QItemSelectionRange& range : fileList_->selectionModel()->selection()) {
+    ranges.push_back(
+        {static_cast<std::size_t>(range.top()), static_cast<std::size_t>(range.bottom())});
+  }
+  if (ranges.empty() && fileList_->currentIndex().isValid()) {
+    const auto row = static_cast<std::size_t>(fileList_->currentIndex().row());
+    ranges.push_back({row, row});
+  }
+  // Ctrl-clicks leave the ranges in the order they were made.
+  std::sort(ranges.begin(), ranges.end(),
+            [](const RowRange& a, const RowRange& b) { return a.first < b.first; });
+  return ranges;
+}
+
+void MainWindow::changeChecks(const std::vector<RowRange>& ranges, CheckChange change) {
+  // Below this many entries the pass is over before a progress window could be seen.
+  constexpr std::size_t kProgressFrom = 10000;
+  std::size_t total = 0;
+  for (const RowRange& range : ranges) total += range.last - range.first + 1;
+  if (total == 0) return;
+  // During another run (the rename's hand-over) the pass is done in place, like a single check.
+  std::optional<WindowRun> run;
+  if (runState_ == RunState::Idle && total >= kProgressFrom) {
+    run.emplace(*this, RunState::SelectingAll);
+    selectAllProgress_->show();
+  }
+  std::size_t done = 0;
+  for (const RowRange& range : ranges) {
+    for (std::size_t row = range.first; row <= range.last; ++row, ++done) {
+      const bool was = fileModel_->IsChecked(row);
+      const bool now = change == CheckChange::Invert ? !was : change == CheckChange::Check;
+      // Overlapping ranges ask twice for the same state; only a change is counted.
+      if (now != was) {
+        checkedCount_ += now ? 1 : -1;
+        fileModel_->SetCheckedQuietly(row, now);
+      }
+      if (run) selectAllProgress_->setPosition(static_cast<int>(done * 100 / total));
+    }
+  }
+  // One notice for the whole pass, as for "Selecionar Tudo".
+  fileModel_->RowsChanged();
+  if (run) {
+    selectAllProgress_->close();
+    run->handOverNow();
+  }
+}
+
+void MainWindow::toggleSelected() {
+  const std::vector<RowRange> ranges = selectedRanges();
+  if (ranges.empty()) return;
+  // Every selected entry takes the opposite of the current entry's state.
+  const QModelIndex current = fileList_->currentIndex();
+  const bool check = !current.isValid() || !fileModel_->IsChecked(current.row());
+  changeChecks(ranges, check ? CheckChange::Check : CheckChange::Uncheck);
+}
+
+void MainWindow::checkSelected() {
+  if (runState_ == RunState::Idle) changeChecks(selectedRanges(), CheckChange::Check);
+}
+
+void MainWindow::uncheckSelected() {
+  if (runState_ == RunState::Idle) changeChecks(selectedRanges(), CheckChange::Uncheck);
+}
+
+void MainWindow::invertChecks() {
+  const auto rows = static_cast<std::size_t>(fileModel_->rowCount());
+  if (runState_ == RunState::Idle && rows > 0) changeChecks({{0, rows - 1}}, CheckChange::Invert);
 }
 
 }  // namespace zorvane

@@ -137,7 +137,8 @@ int main(int argc, char** argv) {
   ScriptedFolderPicker folders;
   RecordingUrlOpener urls;
   CountingIconLookup icons;
-  MainWindow window(Services{&messages, &folders, &urls, &icons});
+  RecordingFolderOpener fileManager;
+  MainWindow window(Services{&messages, &folders, &urls, &icons, &fileManager});
   window.setEventInterval(0, 0);
   window.show();
 

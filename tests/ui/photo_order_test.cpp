@@ -3,13 +3,16 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 
+#include <QAbstractButton>
 #include <QAction>
+#include <QTableView>
 #include <QTest>
 #include <ctime>
 
 #include "support/sample_jpeg.h"
 #include "support/scratch_folder.h"
 #include "support/window_fixture.h"
+#include "support/window_steps.h"
 
 using namespace zorvane;
 using namespace zorvane::test;
@@ -76,6 +79,21 @@ void PhotoOrderTest::numbersFollowTheMomentsTaken() {
   const auto* model = f.child<QListView>("lista_arquivos")->model();
   QCOMPARE(model->index(3, 0).data(Qt::CheckStateRole).toInt(), int(Qt::Unchecked));
   f.toggle(3);
+
+  // The preview shows the date each file was ordered by.
+  QStringList headers, dates;
+  OnNextModal([&](QWidget* modal) {
+    auto* table = modal->findChild<QTableView*>("tabela_nomes");
+    const QAbstractItemModel* rows = table->model();
+    for (int c = 0; c < rows->columnCount(); ++c)
+      headers << rows->headerData(c, Qt::Horizontal).toString();
+    for (int r = 0; r < rows->rowCount(); ++r) dates << rows->index(r, 4).data().toString();
+    QTest::mouseClick(modal->findChild<QAbstractButton*>("bt_fechar"), Qt::LeftButton);
+  });
+  f.window().findChild<QAction*>("act_previsualizar")->trigger();
+  QCOMPARE(headers, (QStringList{"Nome atual", "Novo nome", "Pasta", "Situação", "Data"}));
+  QCOMPARE(dates.first(), QString("01/07/2026 09:00:00"));
+  QCOMPARE(dates.at(4), QString("01/07/2026 11:30:00 (data do arquivo)"));
 
   f.messages.texts.clear();
   f.rename();

@@ -29,6 +29,11 @@ bool RecordingUrlOpener::open(const QUrl& url) {
   return result;
 }
 
+bool RecordingFolderOpener::openFolder(const std::string& folder) {
+  opened.push_back(folder);
+  return result;
+}
+
 QPixmap CountingIconLookup::smallIconFor(const QString& fileName) {
   names << fileName;
   qsizetype index = distinct_.indexOf(fileName);
@@ -50,7 +55,8 @@ QString CountingIconLookup::nameOf(const QPixmap& pixmap) const {
 }
 
 Services TestServices(TestDoubles& doubles) {
-  return Services{&doubles.messages, &doubles.folders, &doubles.urls, &doubles.icons};
+  return Services{&doubles.messages, &doubles.folders, &doubles.urls, &doubles.icons,
+                  &doubles.fileManager};
 }
 
 }  // namespace zorvane::test

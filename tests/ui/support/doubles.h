@@ -48,6 +48,15 @@ class RecordingUrlOpener final : public UrlOpener {
   bool result = true;
 };
 
+/// Records each folder asked for instead of showing it; answers `result`.
+class RecordingFolderOpener final : public FolderOpener {
+ public:
+  bool openFolder(const std::string& folder) override;
+
+  std::vector<std::string> opened;
+  bool result = true;
+};
+
 /// Records each name asked and answers a 16x16 square whose colour stands for the name: the
 /// same name always gets the same colour, two names never share one.
 class CountingIconLookup final : public IconLookup {
@@ -64,12 +73,13 @@ class CountingIconLookup final : public IconLookup {
   QStringList distinct_;  // index + 1 is the colour of a name's icon
 };
 
-/// All four doubles, with the Services that points at them.
+/// All the doubles, with the Services that points at them.
 struct TestDoubles {
   RecordingMessages messages;
   ScriptedFolderPicker folders;
   RecordingUrlOpener urls;
   CountingIconLookup icons;
+  RecordingFolderOpener fileManager;
 };
 
 /// Services pointing at `doubles`, which must outlive every use of them.

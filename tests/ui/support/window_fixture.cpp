@@ -8,7 +8,8 @@
 namespace zorvane::test {
 
 WindowFixture::WindowFixture() {
-  window_ = std::make_unique<MainWindow>(Services{&forward_, &folders, &urls, &icons});
+  window_ =
+      std::make_unique<MainWindow>(Services{&forward_, &folders, &urls, &icons, &fileManager});
   window_->setEventInterval(0, 0);
   window_->show();
   QVERIFY(QTest::qWaitForWindowExposed(window_.get()));

@@ -47,6 +47,7 @@ class WindowFixture {
   ScriptedFolderPicker folders;
   RecordingUrlOpener urls;
   CountingIconLookup icons;
+  RecordingFolderOpener fileManager;
   /// Runs as each message is shown, while the window waits for it as for a modal box.
   std::function<void(const QString& text)> onMessage;
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The floor for the rename run: a bare loop that gives every file of a tree a numbered name with
 // renameat2(RENAME_NOREPLACE), one open handle per folder, nothing else.

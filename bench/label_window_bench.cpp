@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The anchor for start-up: a plain Qt window of the main window's size holding one label with
 // text, so that it sets up fontconfig and Qt's fonts before its first paint as the main window
 // does; it reports its first paint exactly as startup_bench does.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Ordering 10,000 photos by the moment they were taken, against the exiv2 command reading the
 // same date from the same files.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The rename plan and its undo over a real folder, through the no-replace rename component, each
 // timed against a bare renameat2 loop over the same number of files in the same repetition (the
 // two take turns at going first):

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Ends the event loop once the watched window's first paint has been handled, and prints the
 // moment that happened as "first-paint <CLOCK_MONOTONIC nanoseconds>" on standard output, for the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Start-up to the first painted main window: the program entry exactly as the real one builds
 // it (real desktop services included), reporting the moment of the window's first paint and
 // ending right after it. bench/run.py times it in turns with label_window_bench; its peak memory

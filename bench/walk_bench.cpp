@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Walk speed against GNU find and a bare readdir loop, on a warm tree of a million entries.
 //
 //   walk_bench [TREE]   (default $ZORVANE_BENCH_DIR/tree-1m, $ZORVANE_BENCH_DIR being

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window's runs, driven through the real window as a user drives it: the search from
 // the click on "&Buscar" to the filled and painted list, "Selecionar Tudo" up to the repainted
 // list, and the rename run from the click on "&Iniciar" until the events it left are handled.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The real main window driven as a user drives it, for the window benchmarks: the tests' service
 // doubles, which record instead of showing anything modal, clicks sent as mouse events, and a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Folder listing on POSIX: open folders relative to their parent (so paths longer than
 // PATH_MAX still work) and read every entry with the type the listing gives for free.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Which file a name holds: enough to tell later whether the name still holds the same file.
 #include <cstdint>

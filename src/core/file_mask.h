@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The walk's own mask test: '*' matches any run of characters, '?' exactly one character,
 // every other character itself; compared without regard to case.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The search component: a depth-first, pre-order walk of one folder tree that reports every
 // file whose name matches one of its masks, as it finds it.

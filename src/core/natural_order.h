@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The order a person sees in a file manager: runs of digits compare as numbers, letters
 // without regard to case, ties broken by the raw bytes so the order is total.

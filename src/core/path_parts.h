@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Path parts on POSIX paths held as bytes. Nothing here touches the file system.
 #include <string>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The moment a photo was taken, as its Exif metadata tells it, or else the moment its file was
 // last modified: the key by which the found files can be put in the order they were shot.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The order of the found files by the moment each photo was taken.
 #include <cstddef>

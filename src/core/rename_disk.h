@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What a rename run needs of the disk: a rename that never replaces anything, and a look at which
 // file a name holds.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Outcomes of a rename that are not system errors. They are negative so that they never meet an
 // errno value; the window turns them into words like any errno.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What a rename run would do with the checked entries now, told without renaming anything.
 #include <cstdint>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The rename run's plan: renames the checked entries one at a time, and where a new name is still
 // held by another file of the same run, lets that file move first.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A disk for previewing a rename run: it reads the real disk but renames only in memory.
 #include <cstdint>

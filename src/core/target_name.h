@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The rule that names each renamed file: same folder, same extension, prefix + padded number.
 #include <cstdint>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What a rename run did, kept so that it can be taken back: for each renamed file its folder, its
 // old and new names and the identity of the file after the rename, in the order of the renames.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Taking a rename run back: every file of an undo record gets its old name again, the latest
 // rename first, with the same care as the run (never replacing, files making way for each other).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Decoding of one UTF-8 sequence, shared by the mask test and the natural order.
 #include <cstddef>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Handing pending events to Qt from inside a long run, and a cheap clock that says when to.
 #include <QElapsedTimer>

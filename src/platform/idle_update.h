@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Runs a callback each time the event loop has handled everything and is about to wait.
 #include <QObject>

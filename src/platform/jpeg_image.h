@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // JPEG (JFIF) pictures decoded with libjpeg itself, so that the logos do not depend on which of
 // Qt's image plugins happen to be installed.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The rename component: renames one file within its own folder and never replaces anything.
 #include <chrono>

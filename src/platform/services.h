@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The desktop services the windows use, each behind a small interface so that a test can hand
 // the window a double. Services::Desktop() holds the real ones.

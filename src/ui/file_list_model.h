@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The rows of the file list: one per found path, each with a checked flag. The paths are not
 // copied: the model reads the window's list of found paths, and shows each decoded for display.

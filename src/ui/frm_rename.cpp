@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Start-up, the two commands and their availability, the run states, and the small services of
 // the settings group.
 #include "ui/frm_rename.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The main window: the folder, extension and prefix fields, the search, the checkable file list
 // and the rename run. All of the program's state lives here while it runs.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A folder dropped on the window: its path goes into "Diretório Buscar", as the folder dialog
 // puts it there; a dropped file gives its folder, and its extension when none is typed.
 #include <QDir>

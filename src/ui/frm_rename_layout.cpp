@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window's controls, each at its fixed place (pixels, relative to its parent).
 #include <QAction>
 #include <QActionGroup>

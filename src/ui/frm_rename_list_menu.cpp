@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The file list's context menu and what it reaches: the preview of the new names, the folder of
 // the current entry, the paths of the selected entries.
 #include <QApplication>

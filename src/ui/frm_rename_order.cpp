@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The list's order: the walk's (by name), or the moment each photo was taken.
 #include <QAction>
 #include <QLabel>

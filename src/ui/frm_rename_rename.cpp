@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The rename run: "&Iniciar" gives every checked file its new name, in list order.
 #include <QLabel>
 #include <QLineEdit>

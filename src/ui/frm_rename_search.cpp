@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The search run: "&Buscar" walks the folder and lists what it found; "&Parar!" stops it.
 #include <QAction>
 #include <QCheckBox>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The file list: counting the user's checks, the hint, "Selecionar Tudo", and checking or
 // unchecking many entries at once.
 #include <QCheckBox>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Taking the last rename run back: "Desfazer a última renomeação" (Ctrl+Z).
 #include <QLabel>
 #include <QProgressBar>

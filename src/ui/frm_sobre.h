@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The about box: logo, name, version and date, the maker, and the maker's web address as a link.
 //

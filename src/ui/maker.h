@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Who makes Zorvane, shown in the status bar and the about box. Defined once, here.
 

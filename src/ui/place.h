@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Puts a control of a window at its place in the window's layout, under its name.
 #include <QString>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The rows of the preview window: one per checked entry, in list order, with its current name,
 // its new name, its folder and what the run will do with it. Row data is formed only when the

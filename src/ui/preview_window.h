@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // "Novos nomes": what the rename run would do now with every checked entry, before anything is
 // renamed. A modal window that comes and goes, made anew each time.

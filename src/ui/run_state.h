@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The states of the main window. Which controls each state enables is decided in one place,
 // MainWindow::setRunState.

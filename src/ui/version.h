@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The program's version record. The title shows the release name ("Zorvane 2.1"); the file
 // version is the build's own.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What every run of the main window shares: the search, the rename, "Selecionar Tudo" and any
 // later run are short sequences of their own steps on top of this.

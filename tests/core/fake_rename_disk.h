@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // An in-memory disk for rename plan tests: files with contents and identities, an optional
 // case-insensitive mode, and a hook through which a test injects faults before any rename.

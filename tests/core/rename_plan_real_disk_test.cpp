@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The rename plan, its undo and its preview on a real folder (ext4 here), through a small disk
 // adapter of renameat2(RENAME_NOREPLACE) and statx.
 #include <fcntl.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A fixture that runs each test under a UTF-8 locale, as the program runs (Qt sets one at
 // start-up): upper-casing and ordering of accented letters depend on it.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The real desktop services (URL opener, icon lookup, folder dialog) and the folder dialog
 // component driven through a scripted picker.
 #include <QApplication>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // JPEG decoding through libjpeg: the two logos, other colour models, and damaged data.
 #include "platform/jpeg_image.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 /* Fault injection for the rename calls, loaded into a test program with LD_PRELOAD.
  *
  * It stands in for the C library's renameat2, linkat, renameat and unlinkat and is driven by

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A FUSE file system mounted for one test: bindfs over a folder (no RENAME_NOREPLACE, hard links
 // work) or fusefat over a small FAT image (no flag, no hard links, case-insensitive). Unmounted

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Renames pairs of paths with the rename component and prints one result per line (0 or the
 // errno), so that a test can run the component in a process of its own, under the fault shim:
 //   rename_probe SOURCE TARGET [SOURCE TARGET]...

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A small valid JPEG for tests and benchmarks, and photo dates written into it with libexiv2.
 #include <exiv2/exiv2.hpp>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A fresh folder for tests that touch the disk: built from relative paths, read back as a
 // snapshot, removed with everything in it. It works relative to open folder handles, so a tree

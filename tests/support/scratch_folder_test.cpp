@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The scratch folder the disk tests build on: a snapshot that missed an entry or a removal that
 // left one behind would let those tests pass on a tree they never looked at.
 #include "support/scratch_folder.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The real main window in a process of its own, driven from the command line, so that a test can
 // run a whole search and rename under the fault shim, kill it part way, or run it as another user:
 //   window_driver FOLDER EXTENSION PREFIX [--subfolders] [--check=all|none|ROW,ROW,...] [--undo]

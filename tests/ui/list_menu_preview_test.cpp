@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The file list's context menu, several entries checked at once, the preview of the new names,
 // the keys of the window, a dropped folder, and the names a screen reader says.
 #include <QAccessible>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window at start-up: its controls, their places and texts, and the availability rules.
 #include <QAction>
 #include <QGroupBox>

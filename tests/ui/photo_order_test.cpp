@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Numbering in the order the photos were taken: two cameras whose names interleave wrongly, a
 // file without metadata placed by its modification time, files that already carry the prefix.
 #include <fcntl.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A crash part way through a rename run loses nothing: the window runs in a process of its own
 // (tests/support/window_driver.cpp) that the fault shim kills with SIGKILL just before its k-th
 // rename call, for every k of a small case, and the tree must then hold every file under its old

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A catalogue of hostile inputs given to the real window: odd prefixes, extensions and folders,
 // odd file names, files that change between search and rename, folders that may not be read or
 // written, runs stopped or the window closed part way. Each row states its outcome (a message, or

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The whole road on random trees: search, check, rename through the real window, and nothing is
 // lost. Every case builds a tree of colliding names, types random fields, checks random rows,
 // sometimes stops the search or the rename part way, and compares the tree afterwards with what

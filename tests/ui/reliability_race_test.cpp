@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Races and refusals at the moment of each rename, injected by the fault shim into the whole
 // window run (tests/support/window_driver.cpp): another program takes the new name or removes
 // the file, the file system refuses RENAME_NOREPLACE or hard links. Whatever happens, a file that

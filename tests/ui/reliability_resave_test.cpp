@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Another program saves files while a rename run goes on, on a real FUSE file system (bindfs:
 // RENAME_NOREPLACE refused, hard links allowed), as an editor does: it writes the new version
 // under another name and renames it over the old one. Whatever the moment, the latest version of

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // "&Iniciar": every checked file gets prefix + number in its own folder, and nothing is lost.
 #include <QApplication>
 #include <QTest>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Re-numbering a set whose names the files of the run hold themselves, and taking a run back
 // with Ctrl+Z.
 #include <QAction>

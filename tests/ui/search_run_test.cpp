@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // "&Buscar" and "&Parar!": what a search shows, lists and refuses.
 #include <QTest>
 #include <QTimer>

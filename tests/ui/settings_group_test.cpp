@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The settings group's two services: choosing the folder, and the icon of the typed extension.
 #include <QTest>
 

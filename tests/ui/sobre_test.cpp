@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The about box: its layout and texts, Enter, the link, and a fresh box for every showing.
 #include <QApplication>
 #include <QFrame>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The texts drawn in colours of their own (the blue status line and links, the black caption of
 // "Configurações") stay as they are on a light palette and stay legible on a dark one.
 #include "ui/widgets/text_colour.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The checkable file list: a list view with uniform rows (so a million rows lay out at once)
 // whose hint is one text for the whole list, shown wherever the pointer rests on it. Several

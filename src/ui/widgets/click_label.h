@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A label that reacts to a click, drawn as a link: blue, underlined, hand cursor.
 #include <QLabel>

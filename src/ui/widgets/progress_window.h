@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The progress window component: a small tool window with a text above a 0 to 100 bar, shown
 // without being modal while a short pass runs. No title bar (so no caption text and no border

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A flat-looking command button with a 16 by 16 glyph left of its caption and a hand cursor.
 // Like a speed button it never takes the keyboard focus; its "&" letter is its accelerator.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Texts the windows draw in a colour of their own (the blue status line and links, the black
 // caption of a group) must stay legible on whatever background the desktop's palette gives.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Doubles of the desktop services for widget tests: nothing modal is shown, nothing leaves the
 // process, and every request is recorded for the test to look at.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Random folder trees for the reliability tests: a fixed pseudo-random generator whose state can
 // be printed and given back, the trees it builds in a scratch folder, and the found list a walk

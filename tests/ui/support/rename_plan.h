@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What a rename run must leave behind, worked out independently of the window: the checked
 // entries are taken in list order, numbered from 1, named with the core rule TargetName (width

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Runs the window driver (tests/support/window_driver.cpp) as a child process, optionally under
 // the fault shim or as another user, and reads back what its window found and said.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // One main window driven the way a person would: typing, clicking, the space bar on an entry.
 // Message boxes go to a recorder, so no test waits on a modal loop.

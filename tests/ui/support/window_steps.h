@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Steps on a main window shared by the reliability tests and the window driver, on top of what
 // WindowFixture offers.

@@ -9,6 +9,7 @@
 //                                  built by bench/make_trees.py
 //
 // Benchmarks, for each tree that is there: search/tree-100k, search/tree-1m, select_all/<same>,
+// space_selected/<same> (the space bar over every entry, selected with Ctrl+A),
 // rename/rename-100x1000, rename/flat-100k, preview/tree-100k, preview/rename-100x1000,
 // preview/flat-100k (the two rename trees: 100,000 files listed and checked). Counters:
 //   max_gap_ms      longest time between two moments the window handled events, from the click
@@ -23,12 +24,14 @@
 //   plan_ms         preview: the plan alone (PreviewRenameRun over a SimulatedDisk), outside
 //                   the window, in the same repetition; the rest of the time is the window's
 //   problems        preview: the rows the window showed as problems (0 on these trees)
+//   vs_search       preview: its time over search_ms, of the same repetition
 //
 // preview/<tree> is timed from the trigger of "Pré-visualizar novos nomes..." (F2) with every
 // entry checked until the preview window is shown, exposed and painted.
 #include <benchmark/benchmark.h>
 
 #include <QAction>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QTableView>
 #include <cstdlib>
@@ -91,6 +94,35 @@ void BM_SelectAll(benchmark::State& state, const std::string& tree) {
     state.SetIterationTime(Seconds(Clock::now() - start));
   }
   const auto rows = static_cast<std::int32_t>(found.size());
+  if (d.window().checkedCount() != rows) state.SkipWithError("not every entry got checked");
+  state.counters["files"] = rows;
+}
+
+// The space bar over every entry of the list, all selected (Ctrl+A): the same pass as
+// "Selecionar Tudo", from the key to the repainted list.
+void BM_SpaceOverSelection(benchmark::State& state, const std::string& tree) {
+  Driver& d = Driver::Get();
+  const auto& found = d.window().foundFiles();
+  if (found.empty() || !found.front().starts_with(tree + "/")) d.Search(tree);
+  d.SetSelectAll(false);
+  auto* list = d.child<QListView>("lista_arquivos");
+  list->setCurrentIndex(list->model()->index(0, 0));
+  list->selectAll();
+  auto space = [list] {
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "));
+    QCoreApplication::sendEvent(list, &press);
+    QKeyEvent release(QEvent::KeyRelease, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "));
+    QCoreApplication::sendEvent(list, &release);
+  };
+  const auto rows = static_cast<std::int32_t>(found.size());
+  for (auto _ : state) {
+    if (d.window().checkedCount() != 0) space();  // back to none checked, untimed
+    d.Idle();
+    const auto start = Clock::now();
+    space();
+    d.PaintList();
+    state.SetIterationTime(Seconds(Clock::now() - start));
+  }
   if (d.window().checkedCount() != rows) state.SkipWithError("not every entry got checked");
   state.counters["files"] = rows;
 }
@@ -193,6 +225,7 @@ void BM_Preview(benchmark::State& state, const std::string& tree) {
   const std::vector<std::string>& found = d.window().foundFiles();
   d.Search(tree);  // once untimed, as for BM_Search
   double searchSeconds = 0;
+  double previewSeconds = 0;
   double planSeconds = 0;
   int rows = -1;
   int problems = -1;
@@ -213,7 +246,8 @@ void BM_Preview(benchmark::State& state, const std::string& tree) {
     QTimer::singleShot(0, [&] { ClosePreviewOncePainted(opened, rows, problems); });
     start = Clock::now();
     preview->trigger();  // returns once the window is closed
-    state.SetIterationTime(Seconds(opened - start));
+    previewSeconds = Seconds(opened - start);
+    state.SetIterationTime(previewSeconds);
 
     // The plan alone, as the window runs it, for the share of the window's time it takes.
     start = Clock::now();
@@ -232,6 +266,7 @@ void BM_Preview(benchmark::State& state, const std::string& tree) {
   state.counters["problems"] = problems;
   state.counters["search_ms"] = searchSeconds * 1000.0;
   state.counters["plan_ms"] = planSeconds * 1000.0;
+  state.counters["vs_search"] = previewSeconds / searchSeconds;
 }
 
 QtMessageHandler previousHandler = nullptr;
@@ -264,6 +299,7 @@ int main(int argc, char** argv) {
     if (!exists(tree)) continue;
     add(std::string("search/") + tree, BM_Search, base + tree);
     add(std::string("select_all/") + tree, BM_SelectAll, base + tree);
+    add(std::string("space_selected/") + tree, BM_SpaceOverSelection, base + tree);
   }
   for (const char* tree : {"rename-100x1000", "flat-100k"}) {
     const std::string bare = std::string("bare-") + tree;

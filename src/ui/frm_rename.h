@@ -216,7 +216,8 @@ class MainWindow : public QWidget {
   void countCheckChange(int row);
   void showHint();
   void selectAll();
-  /// The selected entries in list order, or the current entry alone when none is selected.
+  /// The selected entries in list order, each once, or the current entry alone when none is
+  /// selected.
   std::vector<RowRange> selectedRanges() const;
   /// Changes the checked state of every entry of `ranges` in one pass, counting each change,
   /// with one repaint; a long pass while idle shows the progress window as "Selecionar Tudo"

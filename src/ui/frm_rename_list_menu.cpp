@@ -1,9 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The file list's context menu and what it reaches: the preview of the new names, the folder of
 // the current entry, the paths of the selected entries.
-#include <QApplication>
 #include <QClipboard>
-#include <QCursor>
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QMenu>
@@ -27,16 +25,17 @@ void MainWindow::previewRename() {
   if (runState_ != RunState::Idle || checkedCount_ <= 0) return;
   const std::string prefix = prefixEdit_->text().toStdString();
   if (refuseUnsafePrefix(prefix)) return;
+  QGuiApplication::setOverrideCursor(Qt::WaitCursor);
   RenamePreview preview;
   {
-    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-    // The same plan as the run, over a disk that renames only in memory.
+    // The same plan as the run, over a disk that renames only in memory; its tables of names
+    // are freed before the window opens.
     SimulatedDisk disk;
     preview = PreviewRenameRun(
         disk, foundFiles_, [this](std::size_t i) { return fileModel_->IsChecked(i); }, prefix,
         checkedCount_);
-    QGuiApplication::restoreOverrideCursor();
   }
+  QGuiApplication::restoreOverrideCursor();
   PreviewWindow::showPreview(this, foundFiles_, std::move(preview), photoDates_);
 }
 

@@ -60,10 +60,19 @@ std::vector<MainWindow::RowRange> MainWindow::selectedRanges() const {
     const auto row = static_cast<std::size_t>(fileList_->currentIndex().row());
     ranges.push_back({row, row});
   }
-  // Ctrl-clicks leave the ranges in the order they were made.
+  // Ctrl-clicks leave the ranges in the order they were made; a row is named once (its path is
+  // copied once, inverted once).
   std::sort(ranges.begin(), ranges.end(),
             [](const RowRange& a, const RowRange& b) { return a.first < b.first; });
-  return ranges;
+  std::vector<RowRange> merged;
+  for (const RowRange& range : ranges) {
+    if (!merged.empty() && range.first <= merged.back().last + 1) {
+      merged.back().last = std::max(merged.back().last, range.last);
+    } else {
+      merged.push_back(range);
+    }
+  }
+  return merged;
 }
 
 void MainWindow::changeChecks(const std::vector<RowRange>& ranges, CheckChange change) {
@@ -83,7 +92,6 @@ void MainWindow::changeChecks(const std::vector<RowRange>& ranges, CheckChange c
     for (std::size_t row = range.first; row <= range.last; ++row, ++done) {
       const bool was = fileModel_->IsChecked(row);
       const bool now = change == CheckChange::Invert ? !was : change == CheckChange::Check;
-      // Overlapping ranges ask twice for the same state; only a change is counted.
       if (now != was) {
         checkedCount_ += now ? 1 : -1;
         fileModel_->SetCheckedQuietly(row, now);

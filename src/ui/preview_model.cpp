@@ -64,8 +64,6 @@ const PreviewEntry& PreviewModel::entryAt(int row) const {
   return preview_.entries[problemsOnly_ ? problems_[r] : r];
 }
 
-bool PreviewModel::isProblem(int row) const { return !IsRenamed(entryAt(row).outcome.outcome); }
-
 QString PreviewModel::situation(const PreviewEntry& entry) const {
   using Outcome = RenameRunPlan::Outcome;
   const RenameRunPlan::EntryOutcome& o = entry.outcome;

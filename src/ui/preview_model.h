@@ -37,13 +37,6 @@ class PreviewModel : public QAbstractTableModel {
   void setProblemsOnly(bool problemsOnly);
   bool problemsOnly() const { return problemsOnly_; }
 
-  /// Whether the row shown at `row` is one the run will not rename.
-  bool isProblem(int row) const;
-
-  /// What the run will do with the entry, in the words the user reads: empty for a plain
-  /// rename, a short phrase for a rename the run works out, the run's reason for a failure.
-  QString situation(const PreviewEntry& entry) const;
-
   int rowCount(const QModelIndex& parent = {}) const override;
   int columnCount(const QModelIndex& parent = {}) const override;
   QVariant data(const QModelIndex& index, int role) const override;
@@ -51,6 +44,9 @@ class PreviewModel : public QAbstractTableModel {
 
  private:
   const PreviewEntry& entryAt(int row) const;
+  // What the run will do with the entry, in the words the user reads: empty for a plain rename,
+  // a short phrase for a rename the run works out, the run's reason for a failure.
+  QString situation(const PreviewEntry& entry) const;
 
   const std::vector<std::string>& sources_;
   const std::vector<std::optional<PhotoDate>>* dates_ = nullptr;

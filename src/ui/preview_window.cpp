@@ -63,9 +63,11 @@ void PreviewWindow::createControls() {
   columns->setSectionResizeMode(QHeaderView::Interactive);
   columns->setStretchLastSection(true);
   columns->setHighlightSections(false);
-  table_->setColumnWidth(PreviewModel::CurrentName, 170);
-  table_->setColumnWidth(PreviewModel::NewName, 130);
-  table_->setColumnWidth(PreviewModel::Folder, 230);
+  // "Situação" takes the rest: its longest phrases ("será renomeado depois de IMG_0001.JPG")
+  // fit whole, where a long folder path is cut in its middle.
+  table_->setColumnWidth(PreviewModel::CurrentName, 150);
+  table_->setColumnWidth(PreviewModel::NewName, 120);
+  table_->setColumnWidth(PreviewModel::Folder, 170);
 
   problemsOnlyBox_ = new QCheckBox(QStringLiteral("Mostrar só os problemas"), this);
   problemsOnlyBox_->setObjectName("so_problemas");

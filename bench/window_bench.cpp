@@ -269,6 +269,32 @@ void BM_Preview(benchmark::State& state, const std::string& tree) {
   state.counters["vs_search"] = previewSeconds / searchSeconds;
 }
 
+// "Ordenar pela data da foto" over photos made by photo_date_bench: from the trigger until the
+// list shows the new order, with the longest time the window went without handling events.
+void BM_OrderByDate(benchmark::State& state, const std::string& tree) {
+  Driver& d = Driver::Get();
+  if (d.Search(tree) == 0) {
+    state.SkipWithError("no photos: run photo_date_bench once to make them");
+    return;
+  }
+  auto* byDate = d.window().findChild<QAction*>("act_ordenar_data");
+  auto* byName = d.window().findChild<QAction*>("act_ordenar_nome");
+  bench::GapProbe probe;
+  bench::GapProbe::Gaps gaps;
+  for (auto _ : state) {
+    byName->trigger();
+    d.Idle();
+    probe.Start();
+    const auto start = Clock::now();
+    byDate->trigger();
+    d.PaintList();
+    state.SetIterationTime(Seconds(Clock::now() - start));
+    gaps = probe.Stop();
+  }
+  state.counters["files"] = static_cast<double>(d.window().foundFiles().size());
+  SetGapCounters(state, gaps);
+}
+
 QtMessageHandler previousHandler = nullptr;
 
 // The offscreen platform warns each time the select-all window is raised; nothing to act on.
@@ -306,6 +332,9 @@ int main(int argc, char** argv) {
     if (exists(tree) && exists(bare.c_str())) {
       add(std::string("rename/") + tree, BM_Rename, base + tree, base + bare);
     }
+  }
+  for (const char* tree : {"photos-10k", "photos-10k-3mib"}) {
+    if (exists(tree)) add(std::string("order_by_date/") + tree, BM_OrderByDate, base + tree);
   }
   // The preview of every file a search listed, against that search.
   for (const char* tree : {"tree-100k", "rename-100x1000", "flat-100k"}) {

@@ -70,8 +70,8 @@ struct Tiff {
 
 constexpr unsigned kExifIfdTag = 0x8769, kDateTimeOriginalTag = 0x9003;
 
-std::string RandomBytes(std::size_t count, unsigned seed) {
-  std::mt19937 generator(seed);
+std::string RandomBytes(std::size_t count, unsigned key) {
+  std::mt19937 generator(key);
   std::string bytes(count, '\0');
   for (char& byte : bytes) byte = static_cast<char>(generator() & 0xFF);
   return bytes;

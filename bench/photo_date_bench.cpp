@@ -33,6 +33,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_times.h"
 #include "core/photo_date.h"
 #include "core/photo_order.h"
 #include "support/sample_jpeg.h"
@@ -43,37 +44,6 @@ namespace {
 
 constexpr int kRepeat = 9;
 constexpr int kFiles = 10000;
-
-
-struct Times {
-  double wall;
-  double cpu;
-};
-
-double CpuSeconds() {
-  rusage self{}, children{};
-  getrusage(RUSAGE_SELF, &self);
-  getrusage(RUSAGE_CHILDREN, &children);
-  const auto seconds = [](const timeval& t) { return t.tv_sec + t.tv_usec / 1e6; };
-  return seconds(self.ru_utime) + seconds(self.ru_stime) + seconds(children.ru_utime) +
-         seconds(children.ru_stime);
-}
-
-Times Measure(const std::function<void()>& run) {
-  const double cpuStart = CpuSeconds();
-  const auto start = std::chrono::steady_clock::now();
-  run();
-  const double wall =
-      std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  return {wall, CpuSeconds() - cpuStart};
-}
-
-double Median(const std::vector<Times>& runs, double Times::*field) {
-  std::vector<double> values;
-  for (const Times& run : runs) values.push_back(run.*field);
-  std::sort(values.begin(), values.end());
-  return values[values.size() / 2];
-}
 
 // The place in time order of the photo at each place in name order: two shots a second, the
 // second half a second after the first.

@@ -30,4 +30,8 @@ struct FolderIdentity {
   bool operator==(const FolderIdentity&) const = default;
 };
 
+/// The identity of `name` in the folder `dirFd` (AT_FDCWD for a path), by one statx, not
+/// following a symbolic link. Returns 0 or the errno.
+int IdentifyAt(int dirFd, const char* name, FileIdentity& id);
+
 }  // namespace zorvane

@@ -4,7 +4,6 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
-#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -25,22 +24,7 @@ bool IsAsciiLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 
 unsigned char FoldAscii(unsigned char c) { return c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c; }
 
 int RealIdentify(const std::string& path, FileIdentity& id) {
-  struct statx st;
-  if (statx(AT_FDCWD, path.c_str(), AT_SYMLINK_NOFOLLOW, STATX_TYPE | STATX_INO | STATX_BTIME,
-            &st) != 0) {
-    return errno;
-  }
-  id = FileIdentity();
-  id.device = makedev(st.stx_dev_major, st.stx_dev_minor);
-  id.inode = st.stx_ino;
-  id.hasBirth = (st.stx_mask & STATX_BTIME) != 0;
-  if (id.hasBirth) {
-    id.birthSeconds = st.stx_btime.tv_sec;
-    id.birthNanoseconds = st.stx_btime.tv_nsec;
-  }
-  id.regularFile = S_ISREG(st.stx_mode);
-  id.folder = S_ISDIR(st.stx_mode);
-  return 0;
+  return IdentifyAt(AT_FDCWD, path.c_str(), id);
 }
 
 }  // namespace

@@ -5,7 +5,6 @@
 #include <fcntl.h>
 #include <stdio.h>  // renameat2, RENAME_NOREPLACE (glibc 2.28 and later)
 #include <sys/stat.h>
-#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <cctype>
@@ -55,20 +54,10 @@ int OpenFolderStepwise(const std::string& folder) {
   return fd == AT_FDCWD ? open(".", kFolderFlags) : fd;
 }
 
-// One statx gives the type, the identity and the birth time where the file system keeps one.
 int StatName(int dirFd, const char* name, FileIdentity& id, bool& folder) {
-  struct statx sx;
-  if (statx(dirFd, name, AT_SYMLINK_NOFOLLOW, STATX_TYPE | STATX_INO | STATX_BTIME, &sx) != 0) {
-    return errno;
-  }
-  id.device = makedev(sx.stx_dev_major, sx.stx_dev_minor);
-  id.inode = sx.stx_ino;
-  id.hasBirth = (sx.stx_mask & STATX_BTIME) != 0;
-  id.birthSeconds = id.hasBirth ? sx.stx_btime.tv_sec : 0;
-  id.birthNanoseconds = id.hasBirth ? sx.stx_btime.tv_nsec : 0;
-  id.regularFile = S_ISREG(sx.stx_mode);
-  id.folder = folder = S_ISDIR(sx.stx_mode);
-  return 0;
+  const int error = IdentifyAt(dirFd, name, id);
+  folder = error == 0 && id.folder;
+  return error;
 }
 
 bool SameInode(const FileIdentity& a, const FileIdentity& b) {

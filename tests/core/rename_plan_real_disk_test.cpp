@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 #include <stdio.h>
 #include <sys/stat.h>
-#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -34,19 +33,7 @@ class RealDisk : public RenameDisk {
   }
 
   int identify(const std::string& path, FileIdentity& id) override {
-    struct statx st;
-    if (statx(AT_FDCWD, path.c_str(), AT_SYMLINK_NOFOLLOW, STATX_TYPE | STATX_INO | STATX_BTIME,
-              &st) != 0) {
-      return errno;
-    }
-    id = FileIdentity();
-    id.device = makedev(st.stx_dev_major, st.stx_dev_minor);
-    id.inode = st.stx_ino;
-    id.hasBirth = (st.stx_mask & STATX_BTIME) != 0;
-    id.birthSeconds = st.stx_btime.tv_sec;
-    id.birthNanoseconds = st.stx_btime.tv_nsec;
-    id.regularFile = S_ISREG(st.stx_mode);
-    return 0;
+    return IdentifyAt(AT_FDCWD, path.c_str(), id);
   }
 };
 

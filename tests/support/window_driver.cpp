@@ -94,7 +94,7 @@ int Drive(MainWindow& window, const Request& request) {
   Say("end");
   if (request.undo) {
     window.activateWindow();
-    QTest::qWaitForWindowActive(&window);
+    static_cast<void>(QTest::qWaitForWindowActive(&window));  // tried; Ctrl+Z follows anyway
     Say("undoing");
     QTest::keyClick(list, Qt::Key_Z, Qt::ControlModifier);
     Say("undone");

@@ -60,7 +60,7 @@ void TextColourTest::lightPaletteKeepsTheDesignedColours() {
   QCOMPARE(f.child<QLabel>("bt_sobre")->palette().color(QPalette::WindowText), QColor(0, 0, 255));
   QCOMPARE(f.child<QGroupBox>("g01")->palette().color(QPalette::WindowText), QColor(Qt::black));
   QCOMPARE(DrawnText(f.child("msg")), QColor(0, 0, 255));
-  AboutBox about(&f.window(), Services{&f.messages, &f.folders, &f.urls, &f.icons});
+  AboutBox about(&f.window(), Services{&f.messages, &f.folders, &f.urls, &f.icons, &f.fileManager});
   QCOMPARE(about.findChild<QLabel*>("link")->palette().color(QPalette::WindowText),
            QColor(0, 0, 255));
 }
@@ -68,7 +68,7 @@ void TextColourTest::lightPaletteKeepsTheDesignedColours() {
 void TextColourTest::darkPaletteGetsReadableColoursOfTheSameHue() {
   QApplication::setPalette(DarkPalette());
   WindowFixture f;
-  AboutBox about(&f.window(), Services{&f.messages, &f.folders, &f.urls, &f.icons});
+  AboutBox about(&f.window(), Services{&f.messages, &f.folders, &f.urls, &f.icons, &f.fileManager});
   about.show();
   QVERIFY(QTest::qWaitForWindowExposed(&about));
   const struct {

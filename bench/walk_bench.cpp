@@ -25,6 +25,7 @@
 #include <string>
 #include <vector>
 
+#include "bare_walk.h"
 #include "bench_times.h"
 #include "core/file_search.h"
 
@@ -48,23 +49,6 @@ std::size_t Walk(const std::string& root, std::vector<std::string>* found) {
   };
   search.run();
   return count;
-}
-
-std::size_t Bare(const std::string& folder) {
-  std::size_t entries = 0;
-  DIR* dir = opendir(folder.c_str());
-  if (!dir) return 0;
-  std::vector<std::string> subfolders;
-  while (const dirent* entry = readdir(dir)) {
-    ++entries;
-    if (entry->d_type == DT_DIR && std::strcmp(entry->d_name, ".") != 0 &&
-        std::strcmp(entry->d_name, "..") != 0) {
-      subfolders.push_back(folder + "/" + entry->d_name);
-    }
-  }
-  closedir(dir);
-  for (const std::string& sub : subfolders) entries += Bare(sub);
-  return entries;
 }
 
 // Runs find with its output going to `out` (a path), and returns its exit status.
@@ -123,7 +107,7 @@ int main(int argc, char** argv) {
   }
   std::remove(listed.c_str());
   const std::size_t walkCount = Walk(root, nullptr);
-  const std::size_t entries = Bare(root);
+  const std::size_t entries = bench::BareWalk(root);
   std::printf("entries listed %zu, matches: walk %zu, find %zu\n", entries, walkCount, findCount);
   if (walkCount != findCount) return 1;
 
@@ -139,7 +123,7 @@ int main(int argc, char** argv) {
   for (int r = 0; r < kRepeat; ++r) {
     walk.push_back(Measure([&] { Walk(root, nullptr); }));
     find.push_back(Measure([&] { Find(root, "/dev/null"); }));
-    bare.push_back(Measure([&] { Bare(root); }));
+    bare.push_back(Measure([&] { bench::BareWalk(root); }));
   }
   for (double Times::*field : {&Times::wall, &Times::cpu}) {
     const double w = Median(walk, field), f = Median(find, field), b = Median(bare, field);

@@ -39,7 +39,7 @@ void MainWindow::search() {
     enteredFolder = folder;
     run.statusChanged();
   };
-  fileSearch_.onProgress = [&] { run.handOver(); };
+  fileSearch_.onProgress = [&] { run.step(); };
   fileSearch_.run();
   fileSearch_.onFolderEntered = nullptr;
   fileSearch_.onProgress = nullptr;

@@ -13,6 +13,7 @@ WindowRun::WindowRun(MainWindow& window, RunState state, std::function<QString()
       status_(std::move(status)),
       pump_(window.pumpMs_),
       statusPaint_(window.statusMs_) {
+  if (window.pumpMs_ > 0) stepsPerClockRead_ = stepsToClockRead_ = kStepsPerClockRead;
   window_.setRunState(state);
   // A stop asked for stays visible until the next search or rename starts.
   if (state != RunState::SelectingAll) window_.stopRequested_ = false;
@@ -29,6 +30,12 @@ bool WindowRun::handOver() {
   if (!pump_.Due()) return false;
   handOverNow();
   return true;
+}
+
+bool WindowRun::step() {
+  if (--stepsToClockRead_ != 0) return false;
+  stepsToClockRead_ = stepsPerClockRead_;
+  return handOver();
 }
 
 void WindowRun::handOverNow() {

@@ -29,6 +29,10 @@ class WindowRun {
   /// box, a typed prefix...). True when it did, so that the run reads again what the user may
   /// have changed; stopped() tells whether the run is to stop.
   bool handOver();
+  /// handOver() for a loop of many cheap steps (a listed entry costs less than a clock read):
+  /// asks the clock only every kStepsPerClockRead steps, and at every step when the window's
+  /// interval is 0. True when it handed events over.
+  bool step();
   /// Hands events to Qt now, whatever the clock says.
   void handOverNow();
   /// The status line's text changed; it is painted at once the first time, then at most at the
@@ -42,12 +46,17 @@ class WindowRun {
   void finish(const QString& text, const QString& details = {});
 
  private:
+  // About 20 µs of listing at the walk's pace: far within any hand-over interval.
+  static constexpr unsigned kStepsPerClockRead = 256;
+
   MainWindow& window_;
   std::function<QString()> status_;
   bool statusDirty_ = false;
   bool statusPainted_ = false;
   Throttle pump_;
   Throttle statusPaint_;
+  unsigned stepsPerClockRead_ = 1;
+  unsigned stepsToClockRead_ = 1;
 };
 
 }  // namespace zorvane

@@ -7,6 +7,8 @@ Search trees (never changed by a benchmark; reused when their .complete marker i
 same marker walk_bench looks for):
   tree-100k   1,000 folders "album N" of 100 files, a third named IMG_NNNN.jpg or .JPG
   tree-1m     1,000 folders of 1,000 files, the same pattern          (not with --quick)
+  jpg-10k     10 folders "album N" of 1,000 files IMG_NNNN.jpg: every file matches
+  jpg-1m      1,000 folders of 1,000 files IMG_NNNN.jpg                  (not with --quick)
 Rename trees (every name *.jpg; checked name by name on every call and rebuilt when a run
 that was cut short left them renamed):
   rename-100x1000, bare-rename-100x1000   100 folders "album N" of 1,000 files IMG_NNNN.jpg
@@ -28,6 +30,10 @@ def album_file_name(f):
     return "notas %d.txt" % f
 
 
+def jpg_file_name(f):
+    return "IMG_%04d.jpg" % f
+
+
 def create_files(folder, names):
     os.makedirs(folder, exist_ok=True)
     fd = os.open(folder, os.O_RDONLY | os.O_DIRECTORY)
@@ -38,13 +44,13 @@ def create_files(folder, names):
         os.close(fd)
 
 
-def search_tree(root, folders, files):
+def search_tree(root, folders, files, name=album_file_name):
     marker = os.path.join(root, ".complete")
     if os.path.exists(marker):
         return
     print("building %s (%d entries) ..." % (root, folders * files), flush=True)
     shutil.rmtree(root, ignore_errors=True)
-    names = [album_file_name(f) for f in range(files)]
+    names = [name(f) for f in range(files)]
     for d in range(1, folders + 1):
         create_files(os.path.join(root, "album %d" % d), names)
     with open(marker, "w") as out:
@@ -85,6 +91,10 @@ def main():
     search_tree(os.path.join(base, "tree-100k"), 1000, 100)
     if not quick:
         search_tree(os.path.join(base, "tree-1m"), 1000, 1000)
+    # Every file listed: the memory a listing holds per file.
+    search_tree(os.path.join(base, "jpg-10k"), 10, 1000, jpg_file_name)
+    if not quick:
+        search_tree(os.path.join(base, "jpg-1m"), 1000, 1000, jpg_file_name)
     for name in ("rename-100x1000", "bare-rename-100x1000"):
         rename_tree(os.path.join(base, name), 100, 1000)
     for name in ("flat-100k", "bare-flat-100k"):

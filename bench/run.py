@@ -25,7 +25,34 @@ REPO = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 BIN = os.path.join(REPO, "build-release", "bench")
 BASE = os.environ.get("ZORVANE_BENCH_DIR") or "/tmp/zorvane-bench"
 OUT = os.path.join(BASE, "results")
-XVFB = ["dbus-run-session", "--", "xvfb-run", "-a", "-s", "-screen 0 1280x1024x24"]
+
+
+class XServer:
+    """A plain Xvfb and a session bus of our own, started once for every X11 figure: neither
+    program waits for a bus (Qt on X11 without one starts dbus-launch, and a bus that goes
+    with each program makes every start after the first wait for the last one's)."""
+
+    def __enter__(self):
+        read, write = os.pipe()
+        self.xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(write), "-screen", "0",
+                                      "1280x1024x24", "-nolisten", "tcp"], pass_fds=(write,),
+                                     stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        os.close(write)
+        with os.fdopen(read) as answer:
+            display = answer.readline().strip()
+        if not display:
+            sys.exit("Xvfb did not start")
+        bus = subprocess.run(["dbus-daemon", "--session", "--fork", "--print-address=1",
+                              "--print-pid=1"], stdout=subprocess.PIPE, text=True, check=True)
+        address, pid = bus.stdout.split()[:2]
+        self.bus_pid = int(pid)
+        self.env = dict(os.environ, DISPLAY=":" + display, DBUS_SESSION_BUS_ADDRESS=address)
+        return self
+
+    def __exit__(self, *_):
+        os.kill(self.bus_pid, 15)
+        self.xvfb.terminate()
+        self.xvfb.wait()
 
 
 def log(text):
@@ -56,17 +83,34 @@ def gbench(program, pattern, reps, name, env):
             sys.exit("%s ran nothing for %s: are the trees there?" % (program, pattern))
 
 
-def platform_pass(qpa, big, reps, quick, startup_only=False):
-    """The figures that depend on the windowing platform, run under the current display."""
-    env = dict(os.environ, QT_QPA_PLATFORM=qpa)
+def platform_pass(qpa, big, reps, quick, env, startup_only=False):
+    """The figures that depend on the windowing platform, run under the display in `env`."""
+    env = dict(env, QT_QPA_PLATFORM=qpa)
     if not startup_only:
+        first_search_pass(qpa, big, reps, quick, env)
         window_pass(qpa, big, reps, quick, env)
     startup_pass(qpa, quick, env)
 
 
+def first_search_pass(qpa, big, reps, quick, env):
+    """A person's first search: one fresh process per repetition; the bare readdir loop runs in
+    the same process, before the search in every other one."""
+    trees = [big, "jpg-10k"] + ([] if quick else ["jpg-1m"])
+    for tree in trees:
+        log("  window: first search of a fresh process, %s (%s)" % (tree, qpa))
+        runs = []
+        for k in range(reps):
+            name = "%s-first-%s-%d" % (qpa, tree, k)
+            gbench("window_bench", "^first_search/%s/" % tree, 1, name,
+                   dict(env, ZORVANE_BENCH_BARE_FIRST=str(k % 2)))
+            with open(os.path.join(OUT, name + ".json")) as source:
+                runs += json.load(source)["benchmarks"]
+            os.remove(os.path.join(OUT, name + ".json"))
+        with open(os.path.join(OUT, "%s-first-%s.json" % (qpa, tree)), "w") as out:
+            json.dump({"benchmarks": runs}, out)
+
+
 def window_pass(qpa, big, reps, quick, env):
-    # The memory the search adds is taken against this process's own idle peak: the big search
-    # runs first in a process of its own.
     log("  window: search and select-all on %s (%s)" % (big, qpa))
     gbench("window_bench", "^(search|select_all)/%s/" % big, reps, qpa + "-window-big", env)
     if not quick:
@@ -74,6 +118,8 @@ def window_pass(qpa, big, reps, quick, env):
         gbench("window_bench", "^search/tree-100k/", reps, qpa + "-window-100k", env)
     log("  window: rename runs (%s)" % qpa)
     gbench("window_bench", "^rename/", reps, qpa + "-window-rename", env)
+    log("  window: previews (%s)" % qpa)
+    gbench("window_bench", "^preview/", 3 if quick else 5, qpa + "-window-preview", env)
 
 
 def startup_runs(quick):
@@ -136,16 +182,14 @@ def gb_reps(name, benchmark, counter=None):
 
 
 def walk_figures(tree):
-    """walk_bench's medians (seconds) on `tree`, from its printed summary."""
+    """walk_bench's repetitions on `tree`: {"walk": [ms...], "bare": [ms...], "memory_kib": n}."""
     path = os.path.join(OUT, "walk-%s.txt" % tree)
     text = open(path).read() if os.path.exists(path) else ""
-    wall = re.search(r"wall time, medians of (\d+): walk ([\d.]+) s, find ([\d.]+) s, "
-                     r"bare readdir ([\d.]+) s", text)
+    reps = re.findall(r"^rep \d+ walk_ms ([\d.]+) bare_ms ([\d.]+)$", text, re.MULTILINE)
     memory = re.search(r"walk alone (-?\d+) KiB", text)
-    if not wall:
-        sys.exit("walk_bench printed no medians I understand; see " + path)
-    return {"reps": int(wall.group(1)), "walk": float(wall.group(2)) * 1000,
-            "find": float(wall.group(3)) * 1000, "bare": float(wall.group(4)) * 1000,
+    if not reps:
+        sys.exit("walk_bench printed no repetitions I understand; see " + path)
+    return {"walk": [float(w) for w, _ in reps], "bare": [float(b) for _, b in reps],
             "memory_kib": int(memory.group(1)) if memory else None}
 
 
@@ -153,28 +197,36 @@ class Table:
     def __init__(self):
         self.rows = []
 
-    def add(self, figure, values, unit, goal, at_most, anchor=None, anchor_name="",
-            ratio_goal=True, strict=False):
-        """One figure: `values` are its repetitions; the goal applies to value/anchor when
-        `ratio_goal`, else to the value itself."""
+    def add(self, figure, values, anchors, unit, anchor_name, goal, at_most, ratio_goal=True):
+        """One figure: `values` are its repetitions and `anchors` the anchor's, measured in the
+        same repetitions (one anchor may serve every repetition of a figure that is not a
+        ratio). With `ratio_goal` the goal applies to the median of the repetitions' ratios,
+        else to the median value itself. A figure that did not run is left out."""
         if not values:
             return
+        if not anchors:
+            sys.exit("%s: no anchor" % figure)
+        if len(anchors) == 1:
+            anchors = anchors * len(values)
         value = statistics.median(values)
-        ratio = value / anchor if anchor else None
-        judged = ratio if ratio_goal and anchor else value
-        if at_most is None:
-            met = "—"
+        anchor = statistics.median(anchors)
+        ratios = [v / a for v, a in zip(values, anchors) if a]
+        ratio = statistics.median(ratios) if ratios and ratio_goal else None
+        judged = ratio if ratio_goal else value
+        met = "yes" if judged is not None and judged <= at_most else "**no**"
+        spread = "%s–%s" % (fmt(min(values), unit), fmt(max(values), unit)) \
+            if len(values) > 1 else "one run"
+        if ratio is not None and len(ratios) > 1:
+            ratio_text = "%.2f (%.2f–%.2f)" % (ratio, min(ratios), max(ratios))
         else:
-            met = "yes" if (judged < at_most if strict else judged <= at_most) else "**no**"
-        spread = "%s–%s" % (fmt(min(values), unit), fmt(max(values), unit)) if len(values) > 1 \
-            else ""
+            ratio_text = "%.2f" % ratio if ratio is not None else "—"
         self.rows.append([figure, fmt(value, unit) + " " + unit, spread,
-                          (fmt(anchor, unit) + " " + unit + " " + anchor_name).strip()
-                          if anchor else "—",
-                          "%.2f" % ratio if ratio is not None else "—", goal, met])
+                          "%s %s %s" % (fmt(anchor, unit), unit, anchor_name), ratio_text, goal,
+                          met])
 
     def markdown(self):
-        head = ["figure", "value", "spread", "anchor", "ratio", "goal", "met"]
+        head = ["figure", "value", "spread", "anchor (same repetitions)", "ratio (spread)",
+                "goal", "met"]
         lines = ["| " + " | ".join(head) + " |", "|" + "---|" * len(head)]
         lines += ["| " + " | ".join(row) + " |" for row in self.rows]
         return "\n".join(lines)
@@ -182,7 +234,7 @@ class Table:
 
 def fmt(value, unit):
     if unit in ("ms", "B", "KiB"):
-        return "%.0f" % value if value >= 100 else "%.1f" % value
+        return "%.0f" % value if abs(value) >= 100 else "%.1f" % value
     return "%.1f" % value
 
 
@@ -195,64 +247,81 @@ def build_table(big, quick, trees, startup_only=False):
     t = Table()
     walks = {} if startup_only else {tree: walk_figures(tree) for tree in trees}
     for tree, w in walks.items():
-        t.add("walk alone, no-op handlers, %s vs `find -iname '*.jpg'`" % tree, [w["walk"]], "ms",
-              "≤ 1.0 × find", 1.0, w["find"], "find")
-        t.add("walk alone, %s vs bare opendir/readdir loop" % tree, [w["walk"]], "ms",
-              "≤ 1.5 × bare", 1.5, w["bare"], "bare")
-    if big in walks and walks[big]["memory_kib"] is not None:
-        t.add("walk alone, peak memory added, %s" % big, [walks[big]["memory_kib"]], "KiB",
-              "< 64 MiB", 64 * 1024, strict=True, ratio_goal=False)
+        t.add("walk alone, no-op handlers, %s" % tree, w["walk"], w["bare"], "ms",
+              "bare readdir loop", "≤ 1.15 × bare", 1.15)
     for qpa in ("offscreen", "xcb"):
         where = " (%s)" % ("offscreen" if qpa == "offscreen" else "Xvfb")
         if not startup_only:
-            searches = [(big, qpa + "-window-big")]
-            if not quick:
-                searches.append(("tree-100k", qpa + "-window-100k"))
-            for tree, name in searches:
-                t.add("search through the window, click to painted list, %s%s" % (tree, where),
-                      gb_reps(name, "search/" + tree), "ms", "≤ 1.2 × find", 1.2,
-                      walks[tree]["find"] if tree in walks else None, "find")
-            files = gb_reps(qpa + "-window-big", "search/" + big, "files")
-            t.add("select all, %d entries, with the repaint%s" % (files[0] if files else 0, where),
-                  gb_reps(qpa + "-window-big", "select_all/" + big), "ms", "< 250 ms", 250,
-                  strict=True, ratio_goal=False)
-            for tree, label in (("rename-100x1000", "100,000 files in 100 folders"),
-                                ("flat-100k", "100,000 files in one folder")):
-                name = qpa + "-window-rename"
-                bare = gb_reps(name, "rename/" + tree, "bare_ms")
-                t.add("rename run through the window, %s%s" % (label, where),
-                      gb_reps(name, "rename/" + tree), "ms", "≤ 1.5 × bare", 1.5,
-                      statistics.median(bare) if bare else None, "bare renameat2 loop")
-        anchor = {f: statistics.median(startup(qpa, "label_window_bench", f))
-                  for f in ("paint_ms", "cpu_ms", "rss_kib")}
+            window_rows(t, qpa, where, big, quick)
+        anchor = {f: startup(qpa, "label_window_bench", f) for f in ("paint_ms", "cpu_ms",
+                                                                   "rss_kib")}
         t.add("start-up to the first paint%s" % where,
-              startup(qpa, "startup_bench", "paint_ms"), "ms", "≤ 1.6 × label window", 1.6,
-              anchor["paint_ms"], "label window")
+              startup(qpa, "startup_bench", "paint_ms"), anchor["paint_ms"], "ms",
+              "label window", "≤ 1.6 × label window", 1.6)
         t.add("start-up, processor time to exit (user + system)%s" % where,
-              startup(qpa, "startup_bench", "cpu_ms"), "ms", "≤ 1.6 × label window", 1.6,
-              anchor["cpu_ms"], "label window")
+              startup(qpa, "startup_bench", "cpu_ms"), anchor["cpu_ms"], "ms", "label window",
+              "≤ 1.6 × label window", 1.6)
         t.add("idle peak memory (max RSS) at the first paint%s" % where,
-              [k / 1024 for k in startup(qpa, "startup_bench", "rss_kib")], "MiB", "< 40 MiB", 40,
-              anchor["rss_kib"] / 1024, "label window", ratio_goal=False, strict=True)
-        if startup_only:
-            continue
-        per_file = gb_reps(qpa + "-window-big", "search/" + big, "bytes_per_file")
-        if per_file:
-            # The peak only grows: the last repetition's figure is the process's peak.
-            t.add("peak memory above idle after the %s search, per listed file%s" % (big, where),
-                  [max(per_file)], "B", "≤ 250 B", 250, ratio_goal=False)
-        gaps = [("search " + big, qpa + "-window-big", "search/" + big)]
-        gaps += [("rename " + tree, qpa + "-window-rename", "rename/" + tree)
-                 for tree in ("rename-100x1000", "flat-100k")]
-        for label, name, benchmark in gaps:
-            t.add("longest gap in event handling, %s%s" % (label, where),
-                  gb_reps(name, benchmark, "max_gap_ms"), "ms", "≤ 20 ms", 20, ratio_goal=False)
-            # The same gap counted in processor time: what is left when the machine is busy
-            # with other work and takes the processor away.
-            t.add("  the most processor time the run used within one gap%s" % where,
-                  gb_reps(name, benchmark, "max_gap_cpu_ms"), "ms", "(see above)", None,
-                  ratio_goal=False)
+              [k / 1024 for k in startup(qpa, "startup_bench", "rss_kib")],
+              [k / 1024 for k in anchor["rss_kib"]], "MiB", "label window", "< 40 MiB", 40,
+              ratio_goal=False)
     return t
+
+
+def window_rows(t, qpa, where, big, quick):
+    first = lambda tree: qpa + "-first-" + tree
+    searches = [(big, qpa + "-window-big")] + ([] if quick else [("tree-100k",
+                                                                  qpa + "-window-100k")])
+    for tree, name in searches:
+        t.add("search through the window, click to painted list, %s, warm%s" % (tree, where),
+              gb_reps(name, "search/" + tree), gb_reps(name, "search/" + tree, "bare_ms"),
+              "ms", "bare readdir loop", "≤ 1.3 × bare", 1.3)
+    t.add("first search of a fresh process, %s%s" % (big, where),
+          gb_reps(first(big), "first_search/" + big),
+          gb_reps(first(big), "first_search/" + big, "bare_ms"), "ms", "bare readdir loop",
+          "≤ 1.5 × bare", 1.5)
+    for tree in ["jpg-10k"] + ([] if quick else ["jpg-1m"]):
+        bench = "first_search/" + tree
+        paths = gb_reps(first(tree), bench, "path_bytes_per_file")
+        files = gb_reps(first(tree), bench, "files")
+        label = "%s files listed" % format(int(files[0]), ",") if files else tree
+        t.add("memory held for the listing, per file beyond its path, %s%s" % (label, where),
+              gb_reps(first(tree), bench, "held_bytes_per_file"), paths, "B",
+              "path bytes per file", "≤ 32 B", 32, ratio_goal=False)
+        t.add("peak memory of the first search, per file beyond its path, %s%s" % (label, where),
+              gb_reps(first(tree), bench, "peak_bytes_per_file"), paths, "B",
+              "path bytes per file", "≤ 32 B", 32, ratio_goal=False)
+    name = qpa + "-window-big"
+    files = gb_reps(name, "select_all/" + big, "files")
+    t.add("select all, %s entries, with the repaint%s" % (format(int(files[0]), ",")
+                                                          if files else "?", where),
+          gb_reps(name, "select_all/" + big), gb_reps(name, "select_all/" + big, "search_ms"),
+          "ms", "the search that listed them", "≤ 0.1 × search", 0.1)
+    for tree, label in (("rename-100x1000", "100,000 files in 100 folders"),
+                        ("flat-100k", "100,000 files in one folder")):
+        name = qpa + "-window-rename"
+        t.add("rename run through the window, %s%s" % (label, where),
+              gb_reps(name, "rename/" + tree), gb_reps(name, "rename/" + tree, "bare_ms"), "ms",
+              "bare renameat2 loop", "≤ 1.5 × bare", 1.5)
+    for tree, label in (("tree-100k", "34,000 files in 1,000 folders"),
+                        ("rename-100x1000", "100,000 files in 100 folders"),
+                        ("flat-100k", "100,000 files in one folder")):
+        name = qpa + "-window-preview"
+        t.add("preview of every listed file, trigger to painted window, %s%s" % (label, where),
+              gb_reps(name, "preview/" + tree), gb_reps(name, "preview/" + tree, "search_ms"),
+              "ms", "the search that listed them", "≤ 1.0 × search", 1.0)
+    gaps = [("search " + big, qpa + "-window-big", "search/" + big)]
+    gaps += [("rename " + tree, qpa + "-window-rename", "rename/" + tree)
+             for tree in ("rename-100x1000", "flat-100k")]
+    for label, name, benchmark in gaps:
+        t.add("longest gap in event handling, %s%s" % (label, where),
+              gb_reps(name, benchmark, "max_gap_ms"), gb_reps(name, benchmark, "idle_gap_ms"),
+              "ms", "idle window, as long", "≤ 20 ms", 20, ratio_goal=False)
+        # The same gap counted in processor time: what is left when the machine is busy with
+        # other work and takes the processor away.
+        t.add("  the most processor time the run used within one gap%s" % where,
+              gb_reps(name, benchmark, "max_gap_cpu_ms"), gb_reps(name, benchmark, "idle_gap_ms"),
+              "ms", "idle window, as long (wall)", "≤ 20 ms", 20, ratio_goal=False)
 
 
 def machine():
@@ -267,10 +336,6 @@ def machine():
 
 
 def main():
-    if "--pass" in sys.argv:  # one platform pass, started by main() under Xvfb
-        _, qpa, big, reps, mode = sys.argv[sys.argv.index("--pass"):][:5]
-        platform_pass(qpa, big, int(reps), mode == "quick", mode == "startup")
-        return
     startup_only = "--startup" in sys.argv
     quick = "--quick" in sys.argv and not startup_only
     mode = "startup" if startup_only else "quick" if quick else "full"
@@ -300,15 +365,16 @@ def main():
                 out.write(run([os.path.join(BIN, "walk_bench"), os.path.join(BASE, tree)]))
 
     log("offscreen platform")
-    platform_pass("offscreen", big, reps, quick, startup_only)
-    log("X11 platform (Xvfb, private session bus)")
-    run(XVFB + [sys.executable, os.path.abspath(__file__), "--pass", "xcb", big, str(reps), mode],
-        dict(os.environ, QT_QPA_PLATFORM="xcb"), capture=False)
+    platform_pass("offscreen", big, reps, quick, os.environ, startup_only)
+    with XServer() as x:
+        log("X11 platform (%s, Xvfb and a session bus started once)" % x.env["DISPLAY"])
+        platform_pass("xcb", big, reps, quick, x.env, startup_only)
 
     table = build_table(big, quick, trees, startup_only)
     load_after = os.getloadavg()
     lines = ["Machine: " + machine(),
-             "Load average (1 min) before %.2f, after %.2f; %s mode, %s; %.0f s." % (
+             "Load average (1 min) before %.2f, after %.2f; %s mode, %s; %.0f s. Every anchor "
+             "was measured in the same repetitions as its figure." % (
                  load_before[0], load_after[0], mode,
                  "%d start-ups of each program" % startup_runs(quick) if startup_only
                  else "%d repetitions" % reps, time.monotonic() - started),

@@ -8,23 +8,30 @@
 //   window_bench [--benchmark_*]   trees under $ZORVANE_BENCH_DIR (default /tmp/zorvane-bench),
 //                                  built by bench/make_trees.py
 //
-// Benchmarks, for each tree that is there: search/tree-100k, search/tree-1m, select_all/<same>,
-// space_selected/<same> (the space bar over every entry, selected with Ctrl+A),
-// rename/rename-100x1000, rename/flat-100k, preview/tree-100k, preview/rename-100x1000,
-// preview/flat-100k (the two rename trees: 100,000 files listed and checked). Counters:
+// Benchmarks, for each tree that is there: first_search/<tree> (tree-100k, tree-1m, jpg-10k,
+// jpg-1m; one repetition per fresh process, see BM_FirstSearch), search/tree-100k,
+// search/tree-1m, select_all/<same>, space_selected/<same> (the space bar over every entry,
+// selected with Ctrl+A), rename/rename-100x1000, rename/flat-100k, preview/tree-100k,
+// preview/rename-100x1000, preview/flat-100k (the two rename trees: 100,000 files listed and
+// checked), order_by_date/photos-10k. Every figure has its anchor measured in the same
+// repetition. Counters:
+//   bare_ms         search, first_search: the bare readdir loop over the same tree (bare_walk.h);
+//                   rename: the bare renameat2 loop over a copy of the same tree (bare-*); each
+//                   run in the same repetition, before or after the window's run in turn
+//   vs_bare         the figure over bare_ms
 //   max_gap_ms      longest time between two moments the window handled events, from the click
 //                   to the end; first_gap_ms and last_gap_ms are the gaps at either end;
-//                   max_gap_cpu_ms the most processor time the thread used within one gap
-//   bytes_per_file  search: peak memory (ru_maxrss) above the idle window's peak, per listed
-//                   file; the idle peak is taken before the process's first search
-//   bare_ms         rename: the bare renameat2 loop over a copy of the same tree (bare-*), run
-//                   in the same repetition, before or after the window's run in turn
-//   search_ms       preview: the search that listed the files, timed as search/<tree> is, in
-//                   the same repetition just before the preview: the anchor
+//                   max_gap_cpu_ms the most processor time the thread used within one gap;
+//                   idle_gap_ms the longest gap of the idle window over as long as the run
+//                   took, measured right after it: the anchor
+//   held_bytes_per_file, peak_bytes_per_file, path_bytes_per_file, page_faults
+//                   first_search: see BM_FirstSearch
+//   search_ms       select_all, preview: the search that listed the files, timed as
+//                   search/<tree> is, in the same repetition just before: the anchor
+//   vs_search       select_all, preview: the figure over search_ms
 //   plan_ms         preview: the plan alone (PreviewRenameRun over a SimulatedDisk), outside
 //                   the window, in the same repetition; the rest of the time is the window's
 //   problems        preview: the rows the window showed as problems (0 on these trees)
-//   vs_search       preview: its time over search_ms, of the same repetition
 //
 // preview/<tree> is timed from the trigger of "Pré-visualizar novos nomes..." (F2) with every
 // entry checked until the preview window is shown, exposed and painted.
@@ -36,9 +43,11 @@
 #include <QTableView>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <string>
 
 #include "bare_rename.h"
+#include "bare_walk.h"
 #include "core/rename_preview.h"
 #include "core/simulated_disk.h"
 #include "core/target_name.h"
@@ -50,52 +59,147 @@ using bench::Clock;
 using bench::Driver;
 using bench::Seconds;
 
-void SetGapCounters(benchmark::State& state, const bench::GapProbe::Gaps& gaps) {
+// The run's gaps, and the longest gap of the idle window over as long as the run took.
+void SetGapCounters(benchmark::State& state, const bench::GapProbe::Gaps& gaps,
+                    const bench::GapProbe::Gaps& idle) {
+  state.counters["idle_gap_ms"] = idle.longest;
   state.counters["max_gap_ms"] = gaps.longest;
   state.counters["max_gap_cpu_ms"] = gaps.longestCpu;
   state.counters["first_gap_ms"] = gaps.first;
   state.counters["last_gap_ms"] = gaps.last;
 }
 
+// Per listed file: the bytes of its path (without the NUL that ends it).
+double PathBytesPerFile(const auto& found) {
+  double bytes = 0;
+  for (const auto& path : found) bytes += static_cast<double>(path.size());
+  return found.empty() ? 0 : bytes / static_cast<double>(found.size());
+}
+
+// Runs `figure` and the bare readdir loop over `tree`, in the order `bareFirst` says; returns
+// the loop's seconds.
+double WithBareWalk(bool bareFirst, const std::string& tree, const std::function<void()>& figure) {
+  double bareSeconds = 0;
+  auto bare = [&] {
+    const auto start = Clock::now();
+    benchmark::DoNotOptimize(bench::BareWalk(tree));
+    bareSeconds = Seconds(Clock::now() - start);
+  };
+  if (bareFirst) bare();
+  figure();
+  if (!bareFirst) bare();
+  return bareSeconds;
+}
+
+// The search once the caches are warm, against the bare readdir loop over the same tree in the
+// same repetition; the two take turns at going first.
 void BM_Search(benchmark::State& state, const std::string& tree) {
   Driver& d = Driver::Get();
   d.Search(tree);  // once untimed, so that every timed search finds the caches warm
+  static int turn = 0;
+  const bool bareFirst = turn++ % 2 == 1;
   bench::GapProbe probe;
-  bench::GapProbe::Gaps gaps;
+  bench::GapProbe::Gaps gaps, idle;
+  double bareSeconds = 0;
+  double searchSeconds = 0;
   for (auto _ : state) {
     d.Fill(tree, QStringLiteral("jpg"), QStringLiteral("r"));
-    probe.Start();
-    const auto start = Clock::now();
-    d.Click(d.child("br_iniciar"));
-    d.PaintList();
-    state.SetIterationTime(Seconds(Clock::now() - start));
-    gaps = probe.Stop();
+    bareSeconds = WithBareWalk(bareFirst, tree, [&] {
+      probe.Start();
+      const auto start = Clock::now();
+      d.Click(d.child("br_iniciar"));
+      d.PaintList();
+      searchSeconds = Seconds(Clock::now() - start);
+      gaps = probe.Stop();
+      idle = probe.Idle(searchSeconds);
+    });
+    state.SetIterationTime(searchSeconds);
   }
   const std::size_t files = d.window().foundFiles().size();
   if (files == 0) state.SkipWithError("nothing found");
-  const long grownKib = bench::PeakRssKib() - d.idlePeakKib();
   state.counters["files"] = static_cast<double>(files);
-  state.counters["idle_peak_kib"] = static_cast<double>(d.idlePeakKib());
-  state.counters["peak_kib"] = static_cast<double>(bench::PeakRssKib());
-  state.counters["bytes_per_file"] = files ? grownKib * 1024.0 / static_cast<double>(files) : 0;
-  SetGapCounters(state, gaps);
+  state.counters["bare_ms"] = bareSeconds * 1000.0;
+  state.counters["vs_bare"] = searchSeconds / bareSeconds;
+  SetGapCounters(state, gaps, idle);
 }
 
+// A person's first search after starting the program: run once in a fresh process, whose
+// window was just shown and is idle. The bare readdir loop over the same tree runs in the same
+// process, before the search when ZORVANE_BENCH_BARE_FIRST=1, else after it. Memory counters,
+// beyond the bytes of the listed paths themselves:
+//   held_bytes_per_file  heap the window holds once the search is done, over what it held idle
+//   peak_bytes_per_file  peak resident memory over the idle window's peak
+void BM_FirstSearch(benchmark::State& state, const std::string& tree) {
+  static bool ran = false;
+  if (ran) {
+    state.SkipWithError("a first search runs once per process: one repetition per process");
+    for (auto _ : state) {
+    }
+    return;
+  }
+  ran = true;
+  Driver& d = Driver::Get();
+  const char* order = std::getenv("ZORVANE_BENCH_BARE_FIRST");
+  const bool bareFirst = order != nullptr && std::string(order) == "1";
+  d.Fill(tree, QStringLiteral("jpg"), QStringLiteral("r"));
+  const double heldBefore = bench::HeldHeapBytes();
+  double heldAfter = 0;
+  double searchSeconds = 0;
+  double bareSeconds = 0;
+  long faults = 0;
+  for (auto _ : state) {
+    bareSeconds = WithBareWalk(bareFirst, tree, [&] {
+      const long faultsBefore = bench::MinorFaults();
+      const auto start = Clock::now();
+      d.Click(d.child("br_iniciar"));
+      d.PaintList();
+      searchSeconds = Seconds(Clock::now() - start);
+      faults = bench::MinorFaults() - faultsBefore;
+      heldAfter = bench::HeldHeapBytes();
+    });
+    state.SetIterationTime(searchSeconds);
+  }
+  const auto& found = d.window().foundFiles();
+  if (found.empty()) {
+    state.SkipWithError("nothing found");
+    return;
+  }
+  const auto files = static_cast<double>(found.size());
+  const double pathBytes = PathBytesPerFile(found);
+  state.counters["files"] = files;
+  state.counters["bare_ms"] = bareSeconds * 1000.0;
+  state.counters["vs_bare"] = searchSeconds / bareSeconds;
+  state.counters["bare_first"] = bareFirst ? 1 : 0;
+  state.counters["page_faults"] = static_cast<double>(faults);
+  state.counters["path_bytes_per_file"] = pathBytes;
+  state.counters["held_bytes_per_file"] = (heldAfter - heldBefore) / files - pathBytes;
+  state.counters["peak_bytes_per_file"] =
+      static_cast<double>(bench::PeakRssKib() - d.idlePeakKib()) * 1024.0 / files - pathBytes;
+}
+
+// "Selecionar Tudo" from the click to the repainted list, against the search that listed the
+// entries, in the same repetition.
 void BM_SelectAll(benchmark::State& state, const std::string& tree) {
   Driver& d = Driver::Get();
-  const auto& found = d.window().foundFiles();
-  if (found.empty() || !found.front().starts_with(tree + "/")) d.Search(tree);
   auto* all = d.child<QCheckBox>("sel_tudo");
+  double searchSeconds = 0;
+  double selectSeconds = 0;
   for (auto _ : state) {
+    searchSeconds = d.TimedSearch(tree);
     d.SetSelectAll(false);
     const auto start = Clock::now();
     d.Click(all);
     d.PaintList();
-    state.SetIterationTime(Seconds(Clock::now() - start));
+    selectSeconds = Seconds(Clock::now() - start);
+    state.SetIterationTime(selectSeconds);
   }
-  const auto rows = static_cast<std::int32_t>(found.size());
-  if (d.window().checkedCount() != rows) state.SkipWithError("not every entry got checked");
+  const auto rows = static_cast<std::int32_t>(d.window().foundFiles().size());
+  if (rows == 0 || d.window().checkedCount() != rows) {
+    state.SkipWithError("not every entry got checked");
+  }
   state.counters["files"] = rows;
+  state.counters["search_ms"] = searchSeconds * 1000.0;
+  state.counters["vs_search"] = selectSeconds / searchSeconds;
 }
 
 // The space bar over every entry of the list, all selected (Ctrl+A): the same pass as
@@ -164,7 +268,7 @@ void BM_Rename(benchmark::State& state, const std::string& tree, const std::stri
     return failed == 0 && bench::BareRenameAll(bare, true) == 0;
   };
   bench::GapProbe probe;
-  bench::GapProbe::Gaps gaps;
+  bench::GapProbe::Gaps gaps, idle;
   const char* error = nullptr;
   for (auto _ : state) {
     if (bareFirst && !runBare()) {
@@ -177,8 +281,10 @@ void BM_Rename(benchmark::State& state, const std::string& tree, const std::stri
     const auto start = Clock::now();
     d.Click(d.child("bt_renomear"));
     QCoreApplication::processEvents();
-    state.SetIterationTime(Seconds(Clock::now() - start));
+    const double seconds = Seconds(Clock::now() - start);
+    state.SetIterationTime(seconds);
     gaps = probe.Stop();
+    idle = probe.Idle(seconds);
     const bool done =
         d.messages().texts == QStringList{QString::fromUtf8(zorvane::texts::kRenameDone)};
     if (!RenameBack(d.window().foundFiles(), "r") || !done) {
@@ -196,7 +302,7 @@ void BM_Rename(benchmark::State& state, const std::string& tree, const std::stri
   }
   state.counters["files"] = static_cast<double>(files);
   state.counters["bare_ms"] = bareSeconds * 1000.0;
-  SetGapCounters(state, gaps);
+  SetGapCounters(state, gaps, idle);
 }
 
 // Waits (handing events to Qt) for the preview window to be up and exposed, paints it at once
@@ -280,7 +386,7 @@ void BM_OrderByDate(benchmark::State& state, const std::string& tree) {
   auto* byDate = d.window().findChild<QAction*>("act_ordenar_data");
   auto* byName = d.window().findChild<QAction*>("act_ordenar_nome");
   bench::GapProbe probe;
-  bench::GapProbe::Gaps gaps;
+  bench::GapProbe::Gaps gaps, idle;
   for (auto _ : state) {
     byName->trigger();
     d.Idle();
@@ -288,11 +394,13 @@ void BM_OrderByDate(benchmark::State& state, const std::string& tree) {
     const auto start = Clock::now();
     byDate->trigger();
     d.PaintList();
-    state.SetIterationTime(Seconds(Clock::now() - start));
+    const double seconds = Seconds(Clock::now() - start);
+    state.SetIterationTime(seconds);
     gaps = probe.Stop();
+    idle = probe.Idle(seconds);
   }
   state.counters["files"] = static_cast<double>(d.window().foundFiles().size());
-  SetGapCounters(state, gaps);
+  SetGapCounters(state, gaps, idle);
 }
 
 QtMessageHandler previousHandler = nullptr;
@@ -321,6 +429,9 @@ int main(int argc, char** argv) {
         ->UseManualTime()
         ->Unit(benchmark::kMillisecond);
   };
+  for (const char* tree : {"tree-100k", "tree-1m", "jpg-10k", "jpg-1m"}) {
+    if (exists(tree)) add(std::string("first_search/") + tree, BM_FirstSearch, base + tree);
+  }
   for (const char* tree : {"tree-100k", "tree-1m"}) {
     if (!exists(tree)) continue;
     add(std::string("search/") + tree, BM_Search, base + tree);

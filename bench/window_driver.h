@@ -3,6 +3,7 @@
 // The real main window driven as a user drives it, for the window benchmarks: the tests' service
 // doubles, which record instead of showing anything modal, clicks sent as mouse events, and a
 // probe that measures how long the window went without handling events.
+#include <malloc.h>
 #include <sys/resource.h>
 #include <time.h>
 
@@ -39,6 +40,20 @@ inline long PeakRssKib() {
   return usage.ru_maxrss;
 }
 
+/// Heap bytes this process holds now (small blocks and blocks of their own mapping): what it
+/// keeps, whatever its peak was.
+inline double HeldHeapBytes() {
+  const struct mallinfo2 info = mallinfo2();
+  return static_cast<double>(info.uordblks + info.hblkhd);
+}
+
+/// Page faults this process has taken so far that needed no disk (fresh pages, mostly).
+inline long MinorFaults() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return usage.ru_minflt;
+}
+
 /// Timestamps of a 1 ms timer. It fires only when the event loop, or a run handing events to
 /// Qt, gets to it, so the longest distance between two stamps is the longest time the window
 /// handled nothing. Each stamp also reads the thread's processor time: on a busy machine a gap
@@ -62,6 +77,15 @@ class GapProbe {
     stamps_.clear();
     Stamp();
     timer_.start();
+  }
+  /// The same probe over an idle window for `seconds`: the longest gap the machine and the timer
+  /// alone leave, the anchor of a run's gaps.
+  Gaps Idle(double seconds) {
+    Start();
+    QEventLoop loop;
+    QTimer::singleShot(static_cast<int>(seconds * 1000) + 1, &loop, &QEventLoop::quit);
+    loop.exec();
+    return Stop();
   }
   /// Stops the probe and measures the gaps between Start(), each firing and now.
   Gaps Stop() {
@@ -158,10 +182,17 @@ class Driver {
 
   /// Searches `tree` for *.jpg, subfolders included; returns the number of files listed.
   std::size_t Search(const std::string& tree) {
+    TimedSearch(tree);
+    return window_->foundFiles().size();
+  }
+  /// The same, timed from the click on "&Buscar" until the list is painted and laid out to its
+  /// last row; returns seconds.
+  double TimedSearch(const std::string& tree) {
     Fill(tree, QStringLiteral("jpg"), QStringLiteral("r"));
+    const auto start = Clock::now();
     Click(child("br_iniciar"));
     PaintList();
-    return window_->foundFiles().size();
+    return Seconds(Clock::now() - start);
   }
 
   /// Makes "Selecionar Tudo" show `checked`, with a click when it does not.

@@ -14,8 +14,9 @@ namespace {
 
 // Both blocks hold plain bytes and numbers, so they grow with realloc rather than as vectors do:
 // glibc moves a block above its mmap threshold to its new size with mremap, page tables and not
-// bytes, so the paths are never resident twice while the list grows, and what is reserved but
-// not yet written costs no memory. Doubling keeps the number of moves logarithmic.
+// bytes, so the paths are not resident twice while the list grows (only a block still below the
+// threshold, 128 KiB unless glibc raised it, is copied), and what is reserved but not yet written
+// costs no memory. Doubling keeps the number of moves logarithmic.
 template <typename T>
 T* Resized(T* block, std::size_t count) {
   if (count > SIZE_MAX / sizeof(T)) throw std::length_error("path list too long");

@@ -232,13 +232,13 @@ void BM_SpaceOverSelection(benchmark::State& state, const std::string& tree) {
 }
 
 // Gives every file of the window's last run its name from before the run.
-bool RenameBack(const std::vector<std::string>& found, const std::string& prefix) {
+bool RenameBack(const zorvane::PathList& found, const std::string& prefix) {
   const auto count = static_cast<std::int64_t>(found.size());
   bool ok = true;
   for (std::int64_t i = 0; i < count; ++i) {
-    const std::string& source = found[static_cast<std::size_t>(i)];
+    const std::string_view source = found[static_cast<std::size_t>(i)];
     const std::string target = zorvane::TargetName(source, prefix, i + 1, count);
-    if (renameat2(AT_FDCWD, target.c_str(), AT_FDCWD, source.c_str(), RENAME_NOREPLACE) != 0) {
+    if (renameat2(AT_FDCWD, target.c_str(), AT_FDCWD, source.data(), RENAME_NOREPLACE) != 0) {
       ok = false;
     }
   }
@@ -328,7 +328,7 @@ void ClosePreviewOncePainted(Clock::time_point& opened, int& rows, int& problems
 void BM_Preview(benchmark::State& state, const std::string& tree) {
   Driver& d = Driver::Get();
   QAction* preview = d.window().findChild<QAction*>("act_previsualizar");
-  const std::vector<std::string>& found = d.window().foundFiles();
+  const zorvane::PathList& found = d.window().foundFiles();
   d.Search(tree);  // once untimed, as for BM_Search
   double searchSeconds = 0;
   double previewSeconds = 0;

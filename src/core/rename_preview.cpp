@@ -7,8 +7,7 @@
 
 namespace zorvane {
 
-std::string RenamePreview::target(const std::vector<std::string>& sources,
-                                  const PreviewEntry& e) const {
+std::string RenamePreview::target(PathListView sources, const PreviewEntry& e) const {
   return TargetName(sources[e.entry], prefix, e.number, checkedCount);
 }
 
@@ -18,7 +17,7 @@ bool IsRenamed(RenameRunPlan::Outcome outcome) {
          outcome == Outcome::AfterEntry || outcome == Outcome::InCycle;
 }
 
-RenamePreview PreviewRenameRun(RenameDisk& disk, const std::vector<std::string>& sources,
+RenamePreview PreviewRenameRun(RenameDisk& disk, PathListView sources,
                                const std::function<bool(std::size_t)>& isChecked,
                                std::string_view prefix, std::int64_t checkedCount) {
   RenamePreview preview{std::string(prefix), checkedCount, {}};

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/path_list.h"
 #include "core/rename_disk.h"
 #include "core/rename_run_plan.h"
 
@@ -27,7 +28,7 @@ struct RenamePreview {
 
   /// The full path the entry is to get (formed anew at each call: a hundred thousand of them
   /// kept would cost more memory than the whole plan).
-  std::string target(const std::vector<std::string>& sources, const PreviewEntry& e) const;
+  std::string target(PathListView sources, const PreviewEntry& e) const;
 };
 
 /// Whether the run renames a file with this outcome (at its turn, after another file, in a ring,
@@ -39,7 +40,7 @@ bool IsRenamed(RenameRunPlan::Outcome outcome);
 /// `checkedCount`); then the postponed files to the end. Over a SimulatedDisk this tells what the
 /// run will do as long as nothing changes on the disk in between; `disk` is written to only
 /// through its rename().
-RenamePreview PreviewRenameRun(RenameDisk& disk, const std::vector<std::string>& sources,
+RenamePreview PreviewRenameRun(RenameDisk& disk, PathListView sources,
                                const std::function<bool(std::size_t)>& isChecked,
                                std::string_view prefix, std::int64_t checkedCount);
 

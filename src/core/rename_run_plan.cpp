@@ -54,9 +54,8 @@ bool MayDifferOnlyInCase(std::string_view a, std::string_view b) {
 
 // Calls `visit(j)` for each entry in `index` whose path equals `key`, until it returns true.
 template <typename Visit>
-std::uint32_t FindInIndex(const std::vector<std::uint32_t>& index,
-                          const std::vector<std::string>& paths, std::string_view key, bool folded,
-                          Visit visit) {
+std::uint32_t FindInIndex(const std::vector<std::uint32_t>& index, PathListView paths,
+                          std::string_view key, bool folded, Visit visit) {
   const std::size_t mask = index.size() - 1;
   for (std::size_t at = HashPath(key, folded) & mask; index[at] != 0; at = (at + 1) & mask) {
     const std::uint32_t j = index[at] - 1;
@@ -89,7 +88,7 @@ std::string TemporaryName(std::string_view oldName, unsigned number) {
   return name;
 }
 
-RenameRunPlan::RenameRunPlan(RenameDisk& disk, const std::vector<std::string>& sources,
+RenameRunPlan::RenameRunPlan(RenameDisk& disk, PathListView sources,
                              std::function<bool(std::size_t)> isChecked)
     : disk_(disk), sources_(sources), isChecked_(std::move(isChecked)) {
   if (sources.size() >= kNone) throw std::length_error("too many entries for one rename run");
@@ -113,7 +112,7 @@ void RenameRunPlan::fail(std::size_t i, const std::string& target, int error, st
   failures_.push_back({i, target, error, std::move(leftAt)});
 }
 
-void RenameRunPlan::record(const std::string& source, const std::string& target,
+void RenameRunPlan::record(std::string_view source, const std::string& target,
                            const FileIdentity& renamed) {
   if (recordUndo_) undo_.add(source, target, renamed);
 }
@@ -124,7 +123,7 @@ void RenameRunPlan::forgetLast() {
 
 RenameRunPlan::Outcome RenameRunPlan::renameEntry(std::size_t i, const std::string& target) {
   current_ = i;
-  const std::string& source = sources_[i];
+  const std::string source = sourcePath(i);
   int error = checkSource(i, source);
   if (error == 0 && source == target) {
     // Nothing moves, but the file must still be there.
@@ -143,7 +142,7 @@ RenameRunPlan::Outcome RenameRunPlan::renameEntry(std::size_t i, const std::stri
       slots_[i].outcome = Outcome::Renamed;
       return Outcome::Renamed;
     }
-    if (error == EEXIST) return refused(i, target, kNone);
+    if (error == EEXIST) return refused(i, source, target, kNone);
   }
   fail(i, target, error);
   return Outcome::Failed;
@@ -151,9 +150,8 @@ RenameRunPlan::Outcome RenameRunPlan::renameEntry(std::size_t i, const std::stri
 
 // Entry i's rename to `target` was refused with EEXIST. `waiting` is its postponed record when it
 // had been postponed before. Returns CaseOnly (renamed), Postponed or Failed.
-RenameRunPlan::Outcome RenameRunPlan::refused(std::size_t i, const std::string& target,
-                                              std::uint32_t waiting) {
-  const std::string& source = sources_[i];
+RenameRunPlan::Outcome RenameRunPlan::refused(std::size_t i, const std::string& source,
+                                              const std::string& target, std::uint32_t waiting) {
   // The exact path first: a chain on a case-sensitive file system is settled with no disk call.
   std::uint32_t holder = pendingHolder(target, i);
   FileIdentity held;
@@ -227,7 +225,7 @@ std::uint32_t RenameRunPlan::pendingCaseVariant(const std::string& target, std::
   if (foldedIndex_.empty()) buildIndex(foldedIndex_, true);
   return FindInIndex(foldedIndex_, sources_, target, true, [&](std::uint32_t j) {
     if (sources_[j] == target || !isPending(j, self)) return false;
-    return disk_.sameFile(sources_[j], target);
+    return disk_.sameFile(sourcePath(j), target);
   });
 }
 
@@ -331,7 +329,7 @@ void RenameRunPlan::moveWaiting(std::uint32_t waiting) {
   const Waiting& w = waiting_[waiting];
   const std::size_t i = w.entry;
   const bool onRing = cycle_ != 0 && w.cycle == cycle_;
-  const std::string& source = sources_[i];
+  const std::string source = sourcePath(i);
   Outcome result = Outcome::Failed;
   int error = checkSource(i, source);
   if (error == 0) {
@@ -342,7 +340,7 @@ void RenameRunPlan::moveWaiting(std::uint32_t waiting) {
       result = onRing ? Outcome::InCycle : Outcome::AfterEntry;
       slots_[i] = {w.blocker, result};
     } else if (error == EEXIST && !onRing) {
-      result = refused(i, w.target, waiting);
+      result = refused(i, source, w.target, waiting);
       if (result == Outcome::Postponed) return;
     }
   }
@@ -392,8 +390,9 @@ std::uint32_t RenameRunPlan::findCycle() {
 void RenameRunPlan::setAside(std::uint32_t waiting) {
   const Waiting& w = waiting_[waiting];
   const std::size_t i = w.entry;
-  int error = checkSource(i, sources_[i]);
-  if (error == 0) error = renameToTemporary(sources_[i], asidePath_);
+  const std::string source = sourcePath(i);
+  int error = checkSource(i, source);
+  if (error == 0) error = renameToTemporary(source, asidePath_);
   if (error != 0) {
     // The ring cannot open here; its other members then find their names held and fail too.
     cycle_ = 0;
@@ -431,7 +430,7 @@ void RenameRunPlan::abandonCycle(int asideError) {
   while (!cycleMoved_.empty()) {
     const Waiting& moved = waiting_[cycleMoved_.back()];
     FileIdentity back;
-    if (disk_.rename(moved.target, sources_[moved.entry], back) != 0) {
+    if (disk_.rename(moved.target, sourcePath(moved.entry), back) != 0) {
       allBack = false;
       break;
     }
@@ -446,12 +445,13 @@ void RenameRunPlan::abandonCycle(int asideError) {
   cycleMoved_.clear();
   --left_;
   FileIdentity id;
-  if (allBack && disk_.rename(asidePath_, sources_[w.entry], id) == 0) {
+  const std::string source = sourcePath(w.entry);
+  if (allBack && disk_.rename(asidePath_, source, id) == 0) {
     fail(w.entry, w.target, asideError);
   } else if (disk_.rename(asidePath_, w.target, id) == 0) {
-    record(sources_[w.entry], w.target, id);
+    record(source, w.target, id);
     slots_[w.entry] = {w.blocker, Outcome::InCycle};
-  } else if (disk_.rename(asidePath_, sources_[w.entry], id) == 0) {
+  } else if (disk_.rename(asidePath_, source, id) == 0) {
     fail(w.entry, w.target, asideError);
   } else {
     fail(w.entry, w.target, asideError, asidePath_);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/file_identity.h"
+#include "core/path_list.h"
 #include "core/rename_disk.h"
 #include "core/undo_record.h"
 
@@ -49,11 +50,10 @@ class RenameRunPlan {
                          // refused; empty otherwise (the file keeps its old name)
   };
 
-  /// A plan over `sources` (full paths; entry i is list row i), which must outlive the plan, as
-  /// must `disk`. `isChecked(j)` tells whether entry j is checked at the moment it is asked: a
+  /// A plan over `sources` (full paths; entry i is list row i), whose list must outlive the plan,
+  /// as must `disk`. `isChecked(j)` tells whether entry j is checked at the moment it is asked: a
   /// file waits only for entries that will still be renamed by this run.
-  RenameRunPlan(RenameDisk& disk, const std::vector<std::string>& sources,
-                std::function<bool(std::size_t)> isChecked);
+  RenameRunPlan(RenameDisk& disk, PathListView sources, std::function<bool(std::size_t)> isChecked);
   RenameRunPlan(const RenameRunPlan&) = delete;
   RenameRunPlan& operator=(const RenameRunPlan&) = delete;
 
@@ -120,7 +120,10 @@ class RenameRunPlan {
   };
 
   int checkSource(std::size_t i, const std::string& path);
-  Outcome refused(std::size_t i, const std::string& target, std::uint32_t waiting);
+  // Entry i's path as the disk takes it.
+  std::string sourcePath(std::size_t i) const { return std::string(sources_[i]); }
+  Outcome refused(std::size_t i, const std::string& source, const std::string& target,
+                  std::uint32_t waiting);
   bool isPending(std::uint32_t j, std::size_t self) const;
   std::uint32_t pendingHolder(const std::string& target, std::size_t self);
   std::uint32_t pendingCaseVariant(const std::string& target, std::size_t self);
@@ -129,7 +132,7 @@ class RenameRunPlan {
   int renameThroughTemporary(const std::string& source, const std::string& target,
                              FileIdentity& renamed, std::string& leftAt);
   void fail(std::size_t i, const std::string& target, int error, std::string leftAt = {});
-  void record(const std::string& source, const std::string& target, const FileIdentity& renamed);
+  void record(std::string_view source, const std::string& target, const FileIdentity& renamed);
   void forgetLast();
 
   void startPostponed();
@@ -142,7 +145,7 @@ class RenameRunPlan {
   void abandonCycle(int asideError);
 
   RenameDisk& disk_;
-  const std::vector<std::string>& sources_;
+  PathListView sources_;
   std::function<bool(std::size_t)> isChecked_;
   std::function<FileIdentity(std::size_t)> expected_;
   std::vector<Slot> slots_;

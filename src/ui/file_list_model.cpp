@@ -3,7 +3,7 @@
 
 namespace zorvane {
 
-FileListModel::FileListModel(const std::vector<std::string>& paths, QObject* parent)
+FileListModel::FileListModel(const PathList& paths, QObject* parent)
     : QAbstractListModel(parent), paths_(paths) {}
 
 void FileListModel::Fill(std::size_t rows) {

@@ -4,15 +4,16 @@
 // copied: the model reads the window's list of found paths, and shows each decoded for display.
 #include <QAbstractListModel>
 #include <functional>
-#include <string>
 #include <vector>
+
+#include "core/path_list.h"
 
 namespace zorvane {
 
 class FileListModel : public QAbstractListModel {
   Q_OBJECT
  public:
-  FileListModel(const std::vector<std::string>& paths, QObject* parent);
+  FileListModel(const PathList& paths, QObject* parent);
 
   /// Shows the first `rows` paths, all unchecked. Paths must hold at least that many entries.
   void Fill(std::size_t rows);
@@ -39,7 +40,7 @@ class FileListModel : public QAbstractListModel {
   Qt::ItemFlags flags(const QModelIndex& index) const override;
 
  private:
-  const std::vector<std::string>& paths_;
+  const PathList& paths_;
   std::vector<unsigned char> checked_;  // one per row
 };
 

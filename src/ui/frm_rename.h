@@ -65,6 +65,7 @@
 #include <vector>
 
 #include "core/file_search.h"
+#include "core/path_list.h"
 #include "core/photo_date.h"
 #include "core/undo_record.h"
 #include "platform/event_pump.h"
@@ -145,7 +146,7 @@ class MainWindow : public QWidget {
   static void configureApplication(QApplication& app);
 
   // Read-only views of the private state, for whoever drives the window from outside.
-  const std::vector<std::string>& foundFiles() const { return foundFiles_; }
+  const PathList& foundFiles() const { return foundFiles_; }
   bool stopRequested() const { return stopRequested_; }
   std::int32_t checkedCount() const { return checkedCount_; }
   RunState runState() const { return runState_; }
@@ -245,7 +246,7 @@ class MainWindow : public QWidget {
   void undoLastRename();
 
   // Private state.
-  std::vector<std::string> foundFiles_;
+  PathList foundFiles_;
   bool stopRequested_ = false;
   std::int32_t checkedCount_ = 0;
   // The files the last rename run renamed, to take back; the program keeps nothing between runs

@@ -14,14 +14,12 @@
 namespace zorvane {
 
 void MainWindow::reorderList(const std::vector<std::size_t>& order) {
-  std::vector<std::string> paths(order.size());
   std::vector<std::uint32_t> positions(order.size());
   for (std::size_t k = 0; k < order.size(); ++k) {
-    paths[k] = std::move(foundFiles_[order[k]]);
     positions[k] =
         walkPosition_.empty() ? static_cast<std::uint32_t>(order[k]) : walkPosition_[order[k]];
   }
-  foundFiles_ = std::move(paths);
+  foundFiles_.reorder(order);
   walkPosition_ = std::move(positions);
   if (!photoDates_.empty()) {
     std::vector<std::optional<PhotoDate>> dates(order.size());
@@ -65,7 +63,7 @@ void MainWindow::orderByPhotoDate() {
     progressBar_->setValue(static_cast<int>(k * 100 / n));
     current = byWalk[k];
     run.statusChanged();
-    dates[k] = reader.read(foundFiles_[current]);
+    dates[k] = reader.read(std::string(foundFiles_[current]));
   }
   std::vector<std::size_t> order = OrderByDate(dates);
   std::vector<std::optional<PhotoDate>> datesByEntry(n);

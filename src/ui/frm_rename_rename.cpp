@@ -62,7 +62,7 @@ void MainWindow::rename() {
 
   std::vector<RenameFailure> failures;
   for (const RenameRunPlan::Failure& f : plan.failures()) {
-    failures.push_back({foundFiles_[f.entry], f.target, f.error, f.leftAt});
+    failures.push_back({std::string(foundFiles_[f.entry]), f.target, f.error, f.leftAt});
   }
   if (run.stopped()) {
     // What failed before the stop is told all the same, as at the end of a whole run.

@@ -44,10 +44,14 @@ void MainWindow::search() {
   fileSearch_.onFolderEntered = nullptr;
   fileSearch_.onProgress = nullptr;
 
+  // The list grew with room to spare while the walk went on; between searches it keeps no more
+  // than the paths it holds.
   if (run.stopped()) {
     foundFiles_.clear();
+    foundFiles_.shrinkToFit();
     run.finish(QString::fromUtf8(texts::kSearchCancelled));
   } else {
+    foundFiles_.shrinkToFit();
     fileModel_->Fill(foundFiles_.size());
     run.finish(foundFiles_.empty() ? QString::fromUtf8(texts::kNothingFound)
                                    : QString::fromUtf8(texts::kFound).arg(foundFiles_.size()));

@@ -27,7 +27,7 @@ void MainWindow::countCheckChange(int row) {
 void MainWindow::showHint() {
   const QModelIndex current = fileList_->currentIndex();
   if (!current.isValid()) return;
-  const std::string& path = foundFiles_[static_cast<std::size_t>(current.row())];
+  const std::string_view path = foundFiles_[static_cast<std::size_t>(current.row())];
   // Qt's tooltip breaks lines on '\n'; a lone carriage return would not show as a break.
   fileList_->setToolTip(
       QString::fromUtf8(texts::kHint)

@@ -11,12 +11,12 @@
 namespace zorvane {
 namespace {
 
-QString Decoded(const std::string& bytes) {
+QString Decoded(std::string_view bytes) {
   // Display only: bytes that are not UTF-8 show as U+FFFD.
   return QString::fromUtf8(bytes.data(), static_cast<qsizetype>(bytes.size()));
 }
 
-QString FolderShown(const std::string& path) {
+QString FolderShown(std::string_view path) {
   std::string folder = FolderPart(path);
   if (folder.size() > 1 && folder.back() == '/') folder.pop_back();
   return Decoded(folder);
@@ -39,8 +39,7 @@ QString DateShown(const std::optional<PhotoDate>& date) {
 
 }  // namespace
 
-PreviewModel::PreviewModel(const std::vector<std::string>& sources, RenamePreview preview,
-                           QObject* parent)
+PreviewModel::PreviewModel(const PathList& sources, RenamePreview preview, QObject* parent)
     : QAbstractTableModel(parent),
       sources_(sources),
       preview_(std::move(preview)),

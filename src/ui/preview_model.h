@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "core/path_list.h"
 #include "core/photo_date.h"
 #include "core/rename_preview.h"
 
@@ -22,8 +23,7 @@ class PreviewModel : public QAbstractTableModel {
   enum Column { CurrentName, NewName, Folder, Situation, Date };
 
   /// Rows for `preview` (from PreviewRenameRun over `sources`, which must outlive the model).
-  PreviewModel(const std::vector<std::string>& sources, RenamePreview preview,
-               QObject* parent = nullptr);
+  PreviewModel(const PathList& sources, RenamePreview preview, QObject* parent = nullptr);
 
   /// When the list is in the photos' order: the date each entry was ordered by (entry i of the
   /// list is dates[i]), shown in a column "Data". Must outlive the model.
@@ -48,7 +48,7 @@ class PreviewModel : public QAbstractTableModel {
   // a short phrase for a rename the run works out, the run's reason for a failure.
   QString situation(const PreviewEntry& entry) const;
 
-  const std::vector<std::string>& sources_;
+  const PathList& sources_;
   const std::vector<std::optional<PhotoDate>>* dates_ = nullptr;
   RenamePreview preview_;
   std::vector<std::uint32_t> problems_;  // indexes into preview_.entries, in list order

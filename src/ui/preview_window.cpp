@@ -19,8 +19,7 @@ constexpr int kHeight = 420;
 
 }  // namespace
 
-PreviewWindow::PreviewWindow(QWidget* parent, const std::vector<std::string>& sources,
-                             RenamePreview preview,
+PreviewWindow::PreviewWindow(QWidget* parent, const PathList& sources, RenamePreview preview,
                              const std::vector<std::optional<PhotoDate>>& dates)
     : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                           Qt::WindowCloseButtonHint) {
@@ -89,8 +88,7 @@ void PreviewWindow::createControls() {
   table_->setFocus();
 }
 
-void PreviewWindow::showPreview(QWidget* mainWindow, const std::vector<std::string>& sources,
-                                RenamePreview preview,
+void PreviewWindow::showPreview(QWidget* mainWindow, const PathList& sources, RenamePreview preview,
                                 const std::vector<std::optional<PhotoDate>>& dates) {
   PreviewWindow window(mainWindow, sources, std::move(preview), dates);
   window.exec();

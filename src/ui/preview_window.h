@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "core/path_list.h"
 #include "core/photo_date.h"
 #include "core/rename_preview.h"
 
@@ -33,12 +34,11 @@ class PreviewWindow : public QDialog {
   /// centred on `parent` in the parent's font.
   /// `dates`, when not empty, are the dates the list is ordered by (entry i: dates[i]), shown in
   /// a column of their own; they must outlive the window.
-  PreviewWindow(QWidget* parent, const std::vector<std::string>& sources, RenamePreview preview,
+  PreviewWindow(QWidget* parent, const PathList& sources, RenamePreview preview,
                 const std::vector<std::optional<PhotoDate>>& dates = {});
 
   /// Shows a new preview window modally over `mainWindow` and destroys it once closed.
-  static void showPreview(QWidget* mainWindow, const std::vector<std::string>& sources,
-                          RenamePreview preview,
+  static void showPreview(QWidget* mainWindow, const PathList& sources, RenamePreview preview,
                           const std::vector<std::optional<PhotoDate>>& dates = {});
 
  private:

@@ -70,7 +70,7 @@ int Drive(MainWindow& window, const Request& request) {
     return 3;
   }
   QTest::mouseClick(search, Qt::LeftButton);
-  for (const std::string& path : window.foundFiles()) Say("found " + ToHex(path));
+  for (const std::string_view path : window.foundFiles()) Say("found " + ToHex(path));
 
   auto* list = static_cast<QListView*>(child("lista_arquivos"));
   if (request.check == "all") {

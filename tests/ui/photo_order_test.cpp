@@ -69,8 +69,8 @@ void PhotoOrderTest::numbersFollowTheMomentsTaken() {
   QVERIFY(byDate->isChecked());
   QCOMPARE(f.window().checkedCount(), 6);
   QStringList names;
-  for (const std::string& path : f.window().foundFiles()) {
-    names << QString::fromStdString(path.substr(path.rfind('/') + 1));
+  for (const std::string_view path : f.window().foundFiles()) {
+    names << QString::fromUtf8(path.substr(path.rfind('/') + 1));
   }
   QCOMPARE(names, (QStringList{"ferias2.JPG", "IMG_0001.JPG", "ferias1.JPG", "DSC_0001.JPG",
                                "notes.JPG", "IMG_0002.JPG", "DSC_0002.JPG"}));

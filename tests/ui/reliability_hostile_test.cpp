@@ -372,10 +372,9 @@ const std::vector<Row>& Rows() {
          QCOMPARE(s.said(), QStringList{Found(3)});
          // Found with their own bytes, in natural order: a byte that is not UTF-8 sorts after
          // every character.
-         QCOMPARE(
-             s.f.window().foundFiles(),
-             (std::vector<std::string>{s.tree.path("f\xEF\xBF\xBDrias.jpg"),
-                                       s.tree.path("f\xE9rias.jpg"), s.tree.path("\xFF.jpg")}));
+         QCOMPARE(s.f.found(), (std::vector<std::string>{s.tree.path("f\xEF\xBF\xBDrias.jpg"),
+                                                         s.tree.path("f\xE9rias.jpg"),
+                                                         s.tree.path("\xFF.jpg")}));
          QCOMPARE(s.f.listed().size(), 3);
          s.checkAll();
          s.rename();

@@ -146,7 +146,7 @@ std::string RunCase(std::uint64_t key, Tally& tally) {
   }
 
   f.search();
-  found = window.foundFiles();
+  found = f.found();
   {
     std::vector<std::string> expected = ExpectedFound(before, root, c.extension, c.subfolders);
     std::vector<std::string> got = found;

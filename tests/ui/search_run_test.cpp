@@ -27,6 +27,7 @@ class SearchRunTest : public QObject {
   void nothingFound();
   void stopDuringASearchDiscardsTheResult();
   void aNewSearchResetsListAndCount();
+  void successiveSearchesListOnlyTheirOwnFiles();
   void statusLineShowsTheFolderBeingEntered();
   void statusLineNamesTheLastFolderWhenTheWalkEnds();
 
@@ -142,6 +143,43 @@ void SearchRunTest::aNewSearchResetsListAndCount() {
   QCOMPARE(f->listed().size(), 2);
   auto* list = f->child<QListView>("lista_arquivos");
   QCOMPARE(list->model()->index(0, 0).data(Qt::CheckStateRole), QVariant(Qt::Unchecked));
+}
+
+void SearchRunTest::successiveSearchesListOnlyTheirOwnFiles() {
+  // The list keeps its memory from one search to the next and gives back what it did not use:
+  // a large search, a small one, a stopped one and the large one again each list their own.
+  const std::string name(150, 'n');
+  for (int i = 0; i < 3000; ++i) t->file("large/" + name + std::to_string(i) + ".jpg");
+  t->file("small/b.jpg");
+  t->file("small/a.jpg");
+  const QString large = QString::fromStdString(t->path("large"));
+  const QString small = QString::fromStdString(t->path("small"));
+  auto shown = [&] {
+    QStringList paths;
+    for (const std::string& path : f->found()) paths << QString::fromStdString(path);
+    return paths;
+  };
+
+  f->fill(large, "jpg", "p");
+  f->search();
+  const std::vector<std::string> first = f->found();
+  QCOMPARE(first.size(), std::size_t{3000});
+  QCOMPARE(first.front(), t->path("large/" + name + "0.jpg"));
+  QCOMPARE(f->listed(), shown());
+
+  f->fill(small, "jpg", "p");
+  f->search();
+  QCOMPARE(f->found(), (std::vector<std::string>{t->path("small/a.jpg"), t->path("small/b.jpg")}));
+  QCOMPARE(f->listed(), shown());
+
+  f->fill(large, "jpg", "p");
+  f->search([&] { f->button("bt_parar")->click(); });
+  QVERIFY(f->found().empty());
+  QVERIFY(f->listed().isEmpty());
+
+  f->search();
+  QCOMPARE(f->found(), first);
+  QCOMPARE(f->listed(), shown());
 }
 
 void SearchRunTest::statusLineShowsTheFolderBeingEntered() {

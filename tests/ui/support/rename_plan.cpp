@@ -8,17 +8,18 @@
 
 namespace zorvane::test {
 
-RenamePlan PlanRename(const Snapshot& before, const std::string& root,
-                      const std::vector<std::string>& found, std::vector<bool> checked,
-                      std::string prefix, PlanLimits limits, PlanEdit edit) {
+RenamePlan PlanRename(const Snapshot& before, const std::string& root, PathListView found,
+                      std::vector<bool> checked, std::string prefix, PlanLimits limits,
+                      PlanEdit edit) {
   RenamePlan plan;
   plan.after = before;
   plan.targets.assign(found.size(), {});
   // The window counts the user's checks; read at every file, like the prefix.
   auto count = static_cast<std::int64_t>(std::count(checked.begin(), checked.end(), true));
   const std::string base = root + "/";
-  auto relative = [&](const std::string& full) {
-    return full.starts_with(base) ? full.substr(base.size()) : "<outside>" + full;
+  auto relative = [&](std::string_view full) {
+    return full.starts_with(base) ? std::string(full.substr(base.size()))
+                                  : "<outside>" + std::string(full);
   };
   std::int64_t number = 0;
   for (std::size_t i = 0; i < found.size() && i < checked.size(); ++i) {

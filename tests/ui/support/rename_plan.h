@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "core/path_list.h"
 #include "support/scratch_folder.h"
 
 namespace zorvane::test {
@@ -51,8 +52,8 @@ struct PlanEdit {
 
 /// The outcome of renaming the `checked` entries of `found` (full paths under `root`, whose
 /// state before the run is `before`) with `prefix` (bytes as the window sends them).
-RenamePlan PlanRename(const Snapshot& before, const std::string& root,
-                      const std::vector<std::string>& found, std::vector<bool> checked,
-                      std::string prefix, PlanLimits limits = {}, PlanEdit edit = {});
+RenamePlan PlanRename(const Snapshot& before, const std::string& root, PathListView found,
+                      std::vector<bool> checked, std::string prefix, PlanLimits limits = {},
+                      PlanEdit edit = {});
 
 }  // namespace zorvane::test

@@ -138,8 +138,8 @@ ChildRun RunChild(const std::vector<std::string>& argv, const ChildOptions& opti
   return run;
 }
 
-std::string ToHex(const std::string& bytes) {
-  return QByteArray::fromStdString(bytes).toHex().toStdString();
+std::string ToHex(std::string_view bytes) {
+  return QByteArrayView(bytes).toByteArray().toHex().toStdString();
 }
 
 std::string FromHex(const std::string& hex) {

@@ -4,6 +4,7 @@
 // the fault shim or as another user, and reads back what its window found and said.
 #include <QStringList>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace zorvane::test {
@@ -63,7 +64,7 @@ DriverRun RunWindowDriver(const std::string& driver, const std::string& shim,
                           const DriverRequest& request);
 
 /// Hex encoding used on the driver's output lines (paths are bytes, messages UTF-8).
-std::string ToHex(const std::string& bytes);
+std::string ToHex(std::string_view bytes);
 std::string FromHex(const std::string& hex);
 
 }  // namespace zorvane::test

@@ -57,4 +57,9 @@ QStringList WindowFixture::listed() {
   return out;
 }
 
+std::vector<std::string> WindowFixture::found() const {
+  const PathList& paths = window_->foundFiles();
+  return std::vector<std::string>(paths.begin(), paths.end());
+}
+
 }  // namespace zorvane::test

@@ -10,6 +10,8 @@
 #include <QProgressBar>
 #include <functional>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "support/doubles.h"
 #include "support/scratch_folder.h"
@@ -43,6 +45,8 @@ class WindowFixture {
   void rename(std::function<void()> during = {});
   /// Entries shown in the file list, as displayed.
   QStringList listed();
+  /// The paths the last search found, with their own bytes, in the list's order.
+  std::vector<std::string> found() const;
 
   RecordingMessages messages;
   ScriptedFolderPicker folders;

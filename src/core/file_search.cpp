@@ -45,9 +45,30 @@ std::string NormalisedRoot(std::string root) {
   return root;
 }
 
+// Sort record of one entry: the first 16 key bytes (big-endian, zero-padded) decide most
+// comparisons without touching the keys.
+struct SortItem {
+  std::uint64_t head[2];
+  std::uint32_t keyOffset;
+  std::uint32_t keyLength;
+  std::uint32_t entry;
+};
+
+}  // namespace
+
+struct FileSearch::Buffers {
+  FolderListing listing;        // the folder being scanned
+  std::string keys;             // its sort keys, with room to spare
+  std::vector<SortItem> order;  // its entries in natural order
+};
+
+namespace {
+
 class Walker {
  public:
-  Walker(FileSearch& owner, const bool& aborted) : owner_(owner), aborted_(aborted) {
+  Walker(FileSearch& owner, const bool& aborted, FolderListing& listing, std::string& keys,
+         std::vector<SortItem>& order)
+      : owner_(owner), aborted_(aborted), listing_(listing), keys_(keys), order_(order) {
     for (const std::string& mask : owner.fileMasks) masks_.emplace_back(mask);
     includeSubfolders_ = owner.subfolders == Subfolders::Include;
   }
@@ -60,14 +81,6 @@ class Walker {
     std::size_t pathLength = 0;  // this folder's path is path_.substr(0, pathLength)
     std::string subfolders;      // remembered subfolder names, each followed by a NUL byte
     std::size_t next = 0;        // offset of the next subfolder to walk in `subfolders`
-  };
-  // Sort record of one entry: the first 16 key bytes (big-endian, zero-padded) decide most
-  // comparisons without touching the keys.
-  struct SortItem {
-    std::uint64_t head[2];
-    std::uint32_t keyOffset;
-    std::uint32_t keyLength;
-    std::uint32_t entry;
   };
   enum class Next { Go, End };
 
@@ -100,9 +113,10 @@ class Walker {
   std::vector<Level> levels_;  // the root, then each folder on the way down
   std::size_t firstOpen_ = 1;  // the root and levels_[firstOpen_..] are open, no others
   std::string path_;           // the path of the folder being entered or scanned
-  FolderListing listing_;      // reused for every folder
-  std::string keys_;           // the sort keys of one folder, with room to spare
-  std::vector<SortItem> order_;
+  // The search's buffers, reused for every folder.
+  FolderListing& listing_;
+  std::string& keys_;
+  std::vector<SortItem>& order_;
 };
 
 bool Walker::Run() {
@@ -263,6 +277,9 @@ void Walker::CloseFarFolders() {
 
 }  // namespace
 
+FileSearch::FileSearch() = default;
+FileSearch::~FileSearch() = default;
+
 bool FileSearch::run() {
   if (searching_) return false;
   searching_ = true;
@@ -271,7 +288,8 @@ bool FileSearch::run() {
     bool& searching;
     ~Reset() { searching = false; }
   } reset{searching_};
-  Walker walker(*this, aborted_);
+  if (!buffers_) buffers_ = std::make_unique<Buffers>();
+  Walker walker(*this, aborted_, buffers_->listing, buffers_->keys, buffers_->order);
   return walker.Run();
 }
 

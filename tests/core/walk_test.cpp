@@ -247,6 +247,33 @@ TEST_F(WalkTest, AbortInProgressEndsBeforeTheEntryIsExamined) {
   EXPECT_EQ(Walk(root_).found.size(), 4u);  // the next walk runs in full
 }
 
+// One search object serves every search of a window and keeps its buffers: a search of a small
+// folder after a big one, whole or stopped part way, reports the small folder alone.
+TEST_F(WalkTest, SearchAfterABiggerOneReportsOnlyItsOwnFolder) {
+  std::vector<std::string> big;
+  for (int k = 0; k < 300; ++k)
+    big.push_back("big/IMG_" + std::to_string(k) + "_with_a_long_tail.jpg");
+  big.push_back("big/sub/deep.jpg");
+  Make(big);
+  Make({"small/b.jpg", "small/a.txt", "small/A.jpg", "small/c/"});
+  const Events small = {"D R/small/", "F R/small/A.jpg", "F R/small/b.jpg", "D R/small/c/"};
+
+  EXPECT_EQ(Walk(root_ + "big").found.size(), 301u);
+  Walked walked = Walk(root_ + "small");
+  EXPECT_TRUE(walked.completed);
+  EXPECT_EQ(walked.events, small);
+  EXPECT_EQ(walked.progress, (4 + 2) + 2u);
+
+  Hooks hooks;
+  hooks.onProgress = [&](std::size_t n) {
+    if (n == 150) search_.abort();
+  };
+  EXPECT_FALSE(Walk(root_ + "big", {"*.jpg"}, Subfolders::Include, hooks).completed);
+  walked = Walk(root_ + "small");
+  EXPECT_TRUE(walked.completed);
+  EXPECT_EQ(walked.events, small);
+}
+
 TEST_F(WalkTest, NamesThatAreNotUtf8AreReportedWithTheirBytes) {
   Make({"caf\xE9.jpg", "\xFF.JPG", "ok.txt"});
   const Walked walked = Walk(root_);

@@ -57,6 +57,13 @@ class FolderListing {
     return {names_.data() + entries_[i].offset, entries_[i].length};
   }
   EntryType type(std::size_t i) const { return entries_[i].type; }
+  /// Where the name of entry `i` starts in the listing's text of names (see nameAt).
+  std::uint32_t offset(std::size_t i) const { return entries_[i].offset; }
+  /// The `length` bytes at `offset` in the text of names: nameAt(offset(i), name(i).size()) is
+  /// name(i), and the byte after a name is a NUL byte.
+  std::string_view nameAt(std::uint32_t offset, std::size_t length) const {
+    return {names_.data() + offset, length};
+  }
 
  private:
   struct Entry {

@@ -45,14 +45,21 @@ std::string NormalisedRoot(std::string root) {
   return root;
 }
 
-// Sort record of one entry: the first 16 key bytes (big-endian, zero-padded) decide most
-// comparisons without touching the keys.
+// Sort record of one entry. The first 16 key bytes (big-endian, zero-padded) decide most
+// comparisons without touching the keys, and what the scan needs to know of the entry was
+// decided while the listing was read in the system's order: in natural order its name is
+// touched only for a file found, a folder to walk or an entry of unknown type.
 struct SortItem {
   std::uint64_t head[2];
   std::uint32_t keyOffset;
   std::uint32_t keyLength;
-  std::uint32_t entry;
+  std::uint32_t nameOffset;
+  std::uint16_t nameLength;
+  EntryType type;
+  std::uint8_t flags;  // kHidden, kMatches
 };
+constexpr std::uint8_t kHidden = 1;   // the name starts with '.'
+constexpr std::uint8_t kMatches = 2;  // the name matches a mask (asked of every entry but folders)
 
 }  // namespace
 
@@ -176,10 +183,9 @@ Walker::Next Walker::Scan(Level& level) {
   bool folderReported = false;
   for (const SortItem& item : order_) {
     if (Progress() == Next::End) return Next::End;
-    const std::string_view name = listing_.name(item.entry);
-    EntryType type = listing_.type(item.entry);
+    EntryType type = item.type;
     if (type == EntryType::Unknown) {
-      type = entryTypeOf(level.folder, name.data());
+      type = entryTypeOf(level.folder, listing_.nameAt(item.nameOffset, item.nameLength).data());
       // An entry that cannot be examined (it vanished meanwhile) is taken for a file: the
       // listing said it was there, and a file is what the user may be looking for.
       if (type == EntryType::Unknown) type = EntryType::File;
@@ -188,14 +194,17 @@ Walker::Next Walker::Scan(Level& level) {
     // a symbolic link (a device, fifo or socket). Entries both hidden and system are left out;
     // no folder is system, so every folder is entered and every hidden regular file reported.
     if (type == EntryType::Folder) {
-      if (includeSubfolders_) level.subfolders.append(name.data(), name.size() + 1);
-    } else if (!(name[0] == '.' && type == EntryType::Special) && Matches(name)) {
+      if (includeSubfolders_) {
+        level.subfolders.append(listing_.nameAt(item.nameOffset, item.nameLength + 1));
+      }
+    } else if ((item.flags & kMatches) != 0 &&
+               !((item.flags & kHidden) != 0 && type == EntryType::Special)) {
       if (!folderReported) {
         folderReported = true;
         ReportFolder(level);
       }
       // path_ names the folder being scanned; the found path is it and the name, for a moment.
-      path_ += name;
+      path_ += listing_.nameAt(item.nameOffset, item.nameLength);
       if (owner_.onFileFound) owner_.onFileFound(path_);
       path_.resize(level.pathLength);
     }
@@ -221,15 +230,21 @@ void Walker::SortListing() {
   std::size_t used = 0;
   for (std::size_t i = 0; i < listing_.size(); ++i) {
     const std::string_view name = listing_.name(i);
+    const EntryType type = listing_.type(i);
     // Room for the longest key the name can give, and for the whole words read past its end.
     const std::size_t room = used + MaxNaturalKeySize(name.size()) + 16;
     if (keys_.size() < room) keys_.resize(std::max(room, 2 * keys_.size()));
     char* const key = keys_.data() + used;
     const std::size_t length = static_cast<std::size_t>(WriteNaturalKey(name, key) - key);
+    std::uint8_t flags = name[0] == '.' ? kHidden : 0;
+    if (type != EntryType::Folder && Matches(name)) flags |= kMatches;
     order_.push_back({{HeadWord(key, length), HeadWord(key + 8, length > 8 ? length - 8 : 0)},
                       static_cast<std::uint32_t>(used),
                       static_cast<std::uint32_t>(length),
-                      static_cast<std::uint32_t>(i)});
+                      listing_.offset(i),
+                      static_cast<std::uint16_t>(name.size()),
+                      type,
+                      flags});
     used += length;
   }
   std::sort(order_.begin(), order_.end(), [this](const SortItem& a, const SortItem& b) {
@@ -244,7 +259,7 @@ bool Walker::TailLess(const SortItem& a, const SortItem& b) const {
   const int order =
       keys.substr(a.keyOffset, a.keyLength).compare(keys.substr(b.keyOffset, b.keyLength));
   if (order != 0) return order < 0;
-  return listing_.name(a.entry) < listing_.name(b.entry);
+  return listing_.nameAt(a.nameOffset, a.nameLength) < listing_.nameAt(b.nameOffset, b.nameLength);
 }
 
 // Makes sure the current top folder is open. Once it was closed to save descriptors, so were all

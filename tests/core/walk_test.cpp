@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include <dirent.h>
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
@@ -13,6 +14,25 @@
 
 #include "core/file_search.h"
 #include "support/scratch_folder.h"
+
+// Some file systems list every entry without its type (DT_UNKNOWN). To walk such a listing on
+// any disk, this program's readdir stands in for the C library's (the walk is linked into it)
+// and, while `blankTypes` is set, blanks the type of every entry it passes on.
+namespace {
+bool blankTypes = false;
+std::size_t blankedEntries = 0;
+}  // namespace
+
+extern "C" dirent* readdir(DIR* dir) {
+  using Readdir = dirent* (*)(DIR*);
+  static const Readdir next = reinterpret_cast<Readdir>(dlsym(RTLD_NEXT, "readdir"));
+  dirent* entry = next(dir);
+  if (entry != nullptr && blankTypes) {
+    entry->d_type = DT_UNKNOWN;
+    ++blankedEntries;
+  }
+  return entry;
+}
 
 namespace zorvane {
 namespace {
@@ -202,6 +222,42 @@ TEST_F(WalkTest, HiddenAndSystemEntriesAreLeftOut) {
   const Walked walked = Walk(root_);
   EXPECT_EQ(walked.events, (Events{"D R/", "F R/.h.jpg", "F R/plain.jpg", "F R/x.jpg",
                                    "D R/.hidden/", "F R/.hidden/a.jpg"}));
+}
+
+// Without types from the listing, each entry is examined on its own when its turn comes: the
+// walk reports what it reports with them, and an entry gone by then is taken for a file.
+TEST_F(WalkTest, ListingWithoutTypesWalksAsOneWithThem) {
+  Make({"b.jpg", "a.txt", ".h.jpg", "sub/c.jpg", "sub/.deep/d.JPG", "z.jpg/e.jpg", "gone.jpg",
+        "other/"});
+  tree_.fifo(".x.jpg");
+  tree_.fifo("x.jpg");
+  tree_.link("link.jpg", "sub");
+  const Events expected = {
+      "D R/",           "F R/.h.jpg",     "F R/b.jpg",           "F R/gone.jpg",
+      "F R/link.jpg",   "F R/x.jpg",      "D R/other/",          "D R/sub/",
+      "F R/sub/c.jpg",  "D R/sub/.deep/", "F R/sub/.deep/d.JPG", "D R/z.jpg/",
+      "F R/z.jpg/e.jpg"};
+  EXPECT_EQ(Walk(root_).events, expected);
+
+  blankTypes = true;
+  blankedEntries = 0;
+  Walked walked = Walk(root_);
+  blankTypes = false;
+  EXPECT_GT(blankedEntries, 0u) << "the walk no longer lists through readdir";
+  EXPECT_TRUE(walked.completed);
+  EXPECT_EQ(walked.events, expected);
+
+  // Events 1 and 2 are "." and "..", 3 is .h.jpg: gone.jpg goes before its turn comes.
+  Hooks hooks;
+  hooks.onProgress = [&](std::size_t n) {
+    if (n == 3) {
+      ASSERT_TRUE(tree_.remove("gone.jpg"));
+    }
+  };
+  blankTypes = true;
+  walked = Walk(root_, {"*.jpg"}, Subfolders::Include, hooks);
+  blankTypes = false;
+  EXPECT_EQ(walked.events, expected);
 }
 
 TEST_F(WalkTest, SymbolicLinksAreFilesAndNeverFollowed) {

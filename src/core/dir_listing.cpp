@@ -72,11 +72,11 @@ EntryType entryTypeOf(const FolderHandle& folder, const char* name) {
   return FromMode(st.st_mode);
 }
 
-int FolderListing::read(const FolderHandle& folder) {
-  names_.clear();
-  entries_.clear();
-  // The listing reads through its own duplicate so that the folder's descriptor stays open for
-  // opening subfolders after the listing (and its buffer) is gone.
+int FolderReader::open(const FolderHandle& folder) {
+  close();
+  error_ = 0;
+  // The reader reads through its own duplicate so that the folder's descriptor stays open for
+  // opening subfolders after the reader (and its buffer) is gone.
   const int fd = ::fcntl(folder.fd(), F_DUPFD_CLOEXEC, 0);
   if (fd < 0) return errno;
   DIR* dir = ::fdopendir(fd);
@@ -86,23 +86,30 @@ int FolderListing::read(const FolderHandle& folder) {
     return error;
   }
   ::rewinddir(dir);  // the duplicate shares the read position with the folder's descriptor
-  int error = 0;
+  dir_ = dir;
+  return 0;
+}
+
+bool FolderReader::next(std::string_view& name, EntryType& type) {
+  DIR* dir = static_cast<DIR*>(dir_);
   for (;;) {
     errno = 0;
     const dirent* entry = ::readdir(dir);
     if (entry == nullptr) {
-      error = errno;
-      break;
+      error_ = errno;
+      return false;
     }
-    const char* name = entry->d_name;
-    if (name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0'))) continue;
-    const std::size_t length = std::strlen(name);
-    entries_.push_back({static_cast<std::uint32_t>(names_.size()),
-                        static_cast<std::uint16_t>(length), FromDirentType(entry->d_type)});
-    names_.append(name, length + 1);
+    const char* text = entry->d_name;
+    if (text[0] == '.' && (text[1] == '\0' || (text[1] == '.' && text[2] == '\0'))) continue;
+    name = {text, std::strlen(text)};
+    type = FromDirentType(entry->d_type);
+    return true;
   }
-  ::closedir(dir);
-  return error;
+}
+
+void FolderReader::close() {
+  if (dir_ != nullptr) ::closedir(static_cast<DIR*>(dir_));
+  dir_ = nullptr;
 }
 
 }  // namespace zorvane

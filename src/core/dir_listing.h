@@ -5,7 +5,6 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
-#include <vector>
 
 namespace zorvane {
 
@@ -44,35 +43,28 @@ class FolderHandle {
 /// entry cannot be examined (it vanished, for one).
 EntryType entryTypeOf(const FolderHandle& folder, const char* name);
 
-/// All entries of one folder except "." and "..", in the order the system lists them.
-class FolderListing {
+/// Reads the entries of one folder, except "." and "..", in the order the system lists them,
+/// each with the type the listing gives for free. What it reads is not kept: a caller that
+/// needs a name after the next call copies it.
+class FolderReader {
  public:
-  /// Replaces the contents with the entries of `folder`. Returns 0, or the errno of a listing
-  /// that could not be started or that failed part way (then the contents are partial).
-  int read(const FolderHandle& folder);
+  FolderReader() = default;
+  ~FolderReader() { close(); }
+  FolderReader(const FolderReader&) = delete;
+  FolderReader& operator=(const FolderReader&) = delete;
 
-  std::size_t size() const { return entries_.size(); }
-  /// The name of entry `i`; its data() is followed by a NUL byte.
-  std::string_view name(std::size_t i) const {
-    return {names_.data() + entries_[i].offset, entries_[i].length};
-  }
-  EntryType type(std::size_t i) const { return entries_[i].type; }
-  /// Where the name of entry `i` starts in the listing's text of names (see nameAt).
-  std::uint32_t offset(std::size_t i) const { return entries_[i].offset; }
-  /// The `length` bytes at `offset` in the text of names: nameAt(offset(i), name(i).size()) is
-  /// name(i), and the byte after a name is a NUL byte.
-  std::string_view nameAt(std::uint32_t offset, std::size_t length) const {
-    return {names_.data() + offset, length};
-  }
+  /// Starts reading `folder` from its first entry. Returns 0 or the errno.
+  int open(const FolderHandle& folder);
+  /// The next entry: its name (followed by a NUL byte, valid until the next call) and type.
+  /// False at the end of the listing, or when it failed part way (then error() says why).
+  bool next(std::string_view& name, EntryType& type);
+  /// 0, or the errno of a listing that failed part way.
+  int error() const { return error_; }
+  void close();
 
  private:
-  struct Entry {
-    std::uint32_t offset;
-    std::uint16_t length;
-    EntryType type;
-  };
-  std::string names_;  // the names back to back, each followed by a NUL byte
-  std::vector<Entry> entries_;
+  void* dir_ = nullptr;  // the DIR of a duplicate of the folder's descriptor
+  int error_ = 0;
 };
 
 }  // namespace zorvane

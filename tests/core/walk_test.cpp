@@ -160,6 +160,34 @@ TEST_F(WalkTest, EntriesInNaturalOrder) {
                     "D R/d9/e/", "F R/d9/e/y.jpg", "D R/d10/", "F R/d10/x.jpg"}));
 }
 
+// Every "holiday" name begins with the same 16 key bytes ("holiday ", the number 2024, "-" and
+// the start of a number): the rest of the keys decide, then the raw names when the keys are
+// equal (case, leading zeros).
+TEST_F(WalkTest, NamesAlikeInTheirFirstKeyBytes) {
+  const Events expected = {"F R/a.jpg",
+                           "F R/holiday 2024-0",
+                           "F R/holiday 2024-00",
+                           "F R/holiday 2024-07-1",
+                           "F R/holiday 2024-07-15",
+                           "F R/holiday 2024-07-15 0001 (copy).jpg",
+                           "F R/Holiday 2024-07-15 0001.jpg",
+                           "F R/holiday 2024-07-15 0001.JPG",
+                           "F R/holiday 2024-07-15 0001.jpg",
+                           "F R/holiday 2024-07-15 001.jpg",
+                           "F R/holiday 2024-07-15 0001.jpg.bak",
+                           "F R/holiday 2024-07-15 0002.jpg",
+                           "F R/holiday 2024-07-15 0010.jpg",
+                           "F R/zzz"};
+  // Made in reverse, so that no file system's own order happens to be the expected one.
+  for (auto event = expected.rbegin(); event != expected.rend(); ++event) {
+    tree_.file(event->substr(4), "");
+  }
+  Events events = Walk(root_, {"*"}).events;
+  ASSERT_FALSE(events.empty());
+  events.erase(events.begin());  // "D R/"
+  EXPECT_EQ(events, expected);
+}
+
 // A rename run later checks that each path still leads to the folder walked: each folder holding
 // a match is identified once, before its first file, and the root through the link it was named by.
 TEST_F(WalkTest, FoldersHoldingMatchesAreIdentifiedOnceBeforeTheirFiles) {

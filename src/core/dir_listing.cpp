@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstddef>
 #include <cstring>
 
 namespace zorvane {
@@ -72,44 +73,34 @@ EntryType entryTypeOf(const FolderHandle& folder, const char* name) {
   return FromMode(st.st_mode);
 }
 
-int FolderReader::open(const FolderHandle& folder) {
-  close();
-  error_ = 0;
-  // The reader reads through its own duplicate so that the folder's descriptor stays open for
-  // opening subfolders after the reader (and its buffer) is gone.
-  const int fd = ::fcntl(folder.fd(), F_DUPFD_CLOEXEC, 0);
-  if (fd < 0) return errno;
-  DIR* dir = ::fdopendir(fd);
-  if (dir == nullptr) {
-    const int error = errno;
-    ::close(fd);
-    return error;
+namespace {
+
+// Records read by one system call. The C library's listing reads 32 KiB at a time; more means
+// fewer calls for a big folder, and the buffer is made once per reader.
+constexpr std::size_t kReadSize = 64 * 1024;
+
+// The layout FolderReader::next reads records by.
+static_assert(offsetof(dirent64, d_reclen) == 16 && offsetof(dirent64, d_type) == 18 &&
+              offsetof(dirent64, d_name) == 19);
+
+}  // namespace
+
+FolderReader::FolderReader() : buffer_(new char[kReadSize]) {}
+FolderReader::~FolderReader() = default;
+
+bool FolderReader::fill() {
+  // Read straight from the system: the C library's readdir takes a lock for every entry.
+  const ssize_t got = ::getdents64(fd_, buffer_.get(), kReadSize);
+  if (got <= 0) {
+    error_ = got < 0 ? errno : 0;
+    next_ = end_ = 0;
+    return false;
   }
-  ::rewinddir(dir);  // the duplicate shares the read position with the folder's descriptor
-  dir_ = dir;
-  return 0;
+  next_ = 0;
+  end_ = static_cast<std::size_t>(got);
+  return true;
 }
 
-bool FolderReader::next(std::string_view& name, EntryType& type) {
-  DIR* dir = static_cast<DIR*>(dir_);
-  for (;;) {
-    errno = 0;
-    const dirent* entry = ::readdir(dir);
-    if (entry == nullptr) {
-      error_ = errno;
-      return false;
-    }
-    const char* text = entry->d_name;
-    if (text[0] == '.' && (text[1] == '\0' || (text[1] == '.' && text[2] == '\0'))) continue;
-    name = {text, std::strlen(text)};
-    type = FromDirentType(entry->d_type);
-    return true;
-  }
-}
-
-void FolderReader::close() {
-  if (dir_ != nullptr) ::closedir(static_cast<DIR*>(dir_));
-  dir_ = nullptr;
-}
+EntryType FolderReader::typeOf(unsigned char direntType) { return FromDirentType(direntType); }
 
 }  // namespace zorvane

@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-// Folder listing on POSIX: open folders relative to their parent (so paths longer than
+// Folder listing on Linux: open folders relative to their parent (so paths longer than
 // PATH_MAX still work) and read every entry with the type the listing gives for free.
 #include <cstdint>
+#include <cstring>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -45,25 +47,50 @@ EntryType entryTypeOf(const FolderHandle& folder, const char* name);
 
 /// Reads the entries of one folder, except "." and "..", in the order the system lists them,
 /// each with the type the listing gives for free. What it reads is not kept: a caller that
-/// needs a name after the next call copies it.
+/// needs a name after the next call copies it. One reader serves folder after folder.
 class FolderReader {
  public:
-  FolderReader() = default;
-  ~FolderReader() { close(); }
+  FolderReader();
+  ~FolderReader();
   FolderReader(const FolderReader&) = delete;
   FolderReader& operator=(const FolderReader&) = delete;
 
-  /// Starts reading `folder` from its first entry. Returns 0 or the errno.
-  int open(const FolderHandle& folder);
+  /// Starts reading `folder`, which must be freshly opened (it is read from where its
+  /// descriptor stands, the start for a folder just opened). The folder stays open.
+  void start(const FolderHandle& folder) {
+    fd_ = folder.fd();
+    next_ = end_ = 0;
+    error_ = 0;
+  }
   /// The next entry: its name (followed by a NUL byte, valid until the next call) and type.
   /// False at the end of the listing, or when it failed part way (then error() says why).
-  bool next(std::string_view& name, EntryType& type);
+  bool next(std::string_view& name, EntryType& type) {
+    for (;;) {
+      if (next_ == end_ && !fill()) return false;
+      // A record of the system's listing: inode, offset, record length, type, name.
+      const char* record = buffer_.get() + next_;
+      std::uint16_t length;
+      std::memcpy(&length, record + kLengthAt, sizeof length);
+      next_ += length;
+      const char* text = record + kNameAt;
+      if (text[0] == '.' && (text[1] == '\0' || (text[1] == '.' && text[2] == '\0'))) continue;
+      name = {text, std::strlen(text)};
+      type = typeOf(static_cast<unsigned char>(record[kTypeAt]));
+      return true;
+    }
+  }
   /// 0, or the errno of a listing that failed part way.
   int error() const { return error_; }
-  void close();
 
  private:
-  void* dir_ = nullptr;  // the DIR of a duplicate of the folder's descriptor
+  static constexpr std::size_t kLengthAt = 16, kTypeAt = 18, kNameAt = 19;
+  bool fill();
+  static EntryType typeOf(unsigned char direntType);
+
+  std::unique_ptr<char[]> buffer_;
+  int fd_ = -1;
+  std::size_t next_ = 0;  // the next record in buffer_
+  std::size_t end_ = 0;   // the end of the records read
   int error_ = 0;
 };
 

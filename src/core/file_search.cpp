@@ -66,6 +66,7 @@ constexpr std::uint8_t kMatches = 2;  // the name matches a mask (asked of every
 }  // namespace
 
 struct FileSearch::Buffers {
+  FolderReader reader;
   std::string names;            // the names of the folder being scanned, each followed by a NUL
   std::string keys;             // the sort keys longer than their head, with room to spare
   std::vector<SortItem> order;  // the folder's entries, put in natural order
@@ -75,9 +76,14 @@ namespace {
 
 class Walker {
  public:
-  Walker(FileSearch& owner, const bool& aborted, std::string& names, std::string& keys,
-         std::vector<SortItem>& order)
-      : owner_(owner), aborted_(aborted), names_(names), keys_(keys), order_(order) {
+  Walker(FileSearch& owner, const bool& aborted, FolderReader& reader, std::string& names,
+         std::string& keys, std::vector<SortItem>& order)
+      : owner_(owner),
+        aborted_(aborted),
+        reader_(reader),
+        names_(names),
+        keys_(keys),
+        order_(order) {
     for (const std::string& mask : owner.fileMasks) masks_.emplace_back(mask);
     includeSubfolders_ = owner.subfolders == Subfolders::Include;
   }
@@ -126,6 +132,7 @@ class Walker {
   std::size_t firstOpen_ = 1;  // the root and levels_[firstOpen_..] are open, no others
   std::string path_;           // the path of the folder being entered or scanned
   // The search's buffers, reused for every folder.
+  FolderReader& reader_;
   std::string& names_;
   std::string& keys_;
   std::vector<SortItem>& order_;
@@ -232,11 +239,10 @@ int Walker::ListFolder(const FolderHandle& folder) {
   names_.clear();
   order_.clear();
   std::size_t usedKeys = 0;
-  FolderReader reader;
-  if (const int error = reader.open(folder); error != 0) return error;
+  reader_.start(folder);
   std::string_view name;
   EntryType type;
-  while (reader.next(name, type)) {
+  while (reader_.next(name, type)) {
     const std::size_t nameOffset = names_.size();
     names_.append(name.data(), name.size() + 1);
     // Room for the longest key the name can give, and for the whole head read past its end.
@@ -251,7 +257,7 @@ int Walker::ListFolder(const FolderHandle& folder) {
                       static_cast<std::uint16_t>(name.size()), type, flags});
     if (keyLength > kHeadBytes) usedKeys += keyLength;
   }
-  if (reader.error() != 0) return reader.error();
+  if (reader_.error() != 0) return reader_.error();
 
   // The system lists in no useful order and the numbering of renamed files follows the reported
   // order, so every folder is put in natural order once, here.
@@ -319,7 +325,8 @@ bool FileSearch::run() {
     ~Reset() { searching = false; }
   } reset{searching_};
   if (!buffers_) buffers_ = std::make_unique<Buffers>();
-  Walker walker(*this, aborted_, buffers_->names, buffers_->keys, buffers_->order);
+  Walker walker(*this, aborted_, buffers_->reader, buffers_->names, buffers_->keys,
+                buffers_->order);
   return walker.Run();
 }
 

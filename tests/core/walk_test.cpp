@@ -15,23 +15,43 @@
 #include "core/file_search.h"
 #include "support/scratch_folder.h"
 
-// Some file systems list every entry without its type (DT_UNKNOWN). To walk such a listing on
-// any disk, this program's readdir stands in for the C library's (the walk is linked into it)
-// and, while `blankTypes` is set, blanks the type of every entry it passes on.
+// The walk reads folders with getdents64. This program's own getdents64 stands in for the C
+// library's (the walk is linked into it), so that a test can list without types, as some file
+// systems do (DT_UNKNOWN), or make the listing of one folder fail part way.
 namespace {
-bool blankTypes = false;
-std::size_t blankedEntries = 0;
+struct ListingShim {
+  bool blankTypes = false;
+  std::size_t blanked = 0;  // entries whose type was blanked
+  std::string failIn;       // the folder (no trailing '/') whose listing fails after one read
+  std::size_t readsOfFailIn = 0;
+} shim;
+
+std::string FolderOf(int fd) {
+  char path[4096];
+  const ssize_t length =
+      readlink(("/proc/self/fd/" + std::to_string(fd)).c_str(), path, sizeof path);
+  return length > 0 ? std::string(path, static_cast<std::size_t>(length)) : std::string();
+}
 }  // namespace
 
-extern "C" dirent* readdir(DIR* dir) {
-  using Readdir = dirent* (*)(DIR*);
-  static const Readdir next = reinterpret_cast<Readdir>(dlsym(RTLD_NEXT, "readdir"));
-  dirent* entry = next(dir);
-  if (entry != nullptr && blankTypes) {
-    entry->d_type = DT_UNKNOWN;
-    ++blankedEntries;
+extern "C" ssize_t getdents64(int fd, void* buffer, size_t size) noexcept {
+  using Real = ssize_t (*)(int, void*, size_t);
+  static const Real real = reinterpret_cast<Real>(dlsym(RTLD_NEXT, "getdents64"));
+  if (!shim.failIn.empty() && FolderOf(fd) == shim.failIn && shim.readsOfFailIn++ > 0) {
+    errno = EIO;
+    return -1;
   }
-  return entry;
+  const ssize_t got = real(fd, buffer, size);
+  if (got > 0 && shim.blankTypes) {
+    char* const bytes = static_cast<char*>(buffer);
+    for (ssize_t at = 0; at < got;) {
+      dirent64* entry = reinterpret_cast<dirent64*>(bytes + at);
+      entry->d_type = DT_UNKNOWN;
+      ++shim.blanked;
+      at += entry->d_reclen;
+    }
+  }
+  return got;
 }
 
 namespace zorvane {
@@ -267,11 +287,11 @@ TEST_F(WalkTest, ListingWithoutTypesWalksAsOneWithThem) {
       "F R/z.jpg/e.jpg"};
   EXPECT_EQ(Walk(root_).events, expected);
 
-  blankTypes = true;
-  blankedEntries = 0;
+  shim.blankTypes = true;
+  shim.blanked = 0;
   Walked walked = Walk(root_);
-  blankTypes = false;
-  EXPECT_GT(blankedEntries, 0u) << "the walk no longer lists through readdir";
+  shim.blankTypes = false;
+  EXPECT_GT(shim.blanked, 0u) << "the walk no longer lists through getdents64";
   EXPECT_TRUE(walked.completed);
   EXPECT_EQ(walked.events, expected);
 
@@ -282,9 +302,9 @@ TEST_F(WalkTest, ListingWithoutTypesWalksAsOneWithThem) {
       ASSERT_TRUE(tree_.remove("gone.jpg"));
     }
   };
-  blankTypes = true;
+  shim.blankTypes = true;
   walked = Walk(root_, {"*.jpg"}, Subfolders::Include, hooks);
-  blankTypes = false;
+  shim.blankTypes = false;
   EXPECT_EQ(walked.events, expected);
 }
 
@@ -395,8 +415,8 @@ TEST_F(WalkTest, UnreadableFolderCountsAsEmpty) {
             "D R/b/\ncompleted\n");
 }
 
-// Running out of descriptors is not a folder's fault: the walk ends rather than go on with
-// holes in what it reports.
+// Running out of descriptors or a listing that fails part way (EIO) is not a folder's fault:
+// the walk ends rather than go on with holes in what it reports.
 TEST_F(WalkTest, OtherListingErrorsEndTheWholeWalk) {
   Make({"1.jpg", "a/2.jpg", "b/3.jpg"});
   const std::string out = InChild([&]() -> std::string {
@@ -404,14 +424,20 @@ TEST_F(WalkTest, OtherListingErrorsEndTheWholeWalk) {
     if (setrlimit(RLIMIT_NOFILE, &limit) != 0) return "setrlimit failed";
     std::vector<int> spare;
     for (int fd; (fd = open("/dev/null", O_RDONLY)) >= 0;) spare.push_back(fd);
-    // Two left: the root and its listing; then the subfolder "a" opens but cannot be listed.
-    close(spare.back());
-    spare.pop_back();
+    // One left, for the root; then the subfolder "a" cannot be opened.
     close(spare.back());
     const Walked walked = Walk(root_);
     return Join(walked.events) + (walked.completed ? "completed\n" : "ended\n");
   });
   EXPECT_EQ(out, "D R/\nF R/1.jpg\nD R/a/\nended\n");
+
+  shim.failIn = root_ + "a";
+  shim.readsOfFailIn = 0;
+  const Walked walked = Walk(root_);
+  shim.failIn.clear();
+  EXPECT_EQ(shim.readsOfFailIn, 2u) << "the listing of a/ was not read twice";
+  EXPECT_FALSE(walked.completed);
+  EXPECT_EQ(walked.events, (Events{"D R/", "F R/1.jpg", "D R/a/"}));
 }
 
 // Each level holds f.jpg, the next level and z/g.jpg; the whole path passes 4096 bytes, and

@@ -6,27 +6,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstddef>
 #include <cstring>
 
 namespace zorvane {
 namespace {
-
-EntryType FromDirentType(unsigned char type) {
-  switch (type) {
-    case DT_REG:
-      return EntryType::File;
-    case DT_DIR:
-      return EntryType::Folder;
-    case DT_LNK:
-      return EntryType::SymLink;
-    case DT_UNKNOWN:
-      return EntryType::Unknown;
-    default:
-      return EntryType::Special;
-  }
-}
 
 EntryType FromMode(mode_t mode) {
   if (S_ISREG(mode)) return EntryType::File;
@@ -75,32 +61,37 @@ EntryType entryTypeOf(const FolderHandle& folder, const char* name) {
 
 namespace {
 
-// Records read by one system call. The C library's listing reads 32 KiB at a time; more means
-// fewer calls for a big folder, and the buffer is made once per reader.
+// The room left for each system call. The C library's listing reads 32 KiB at a time; more
+// means fewer calls for a big folder.
 constexpr std::size_t kReadSize = 64 * 1024;
 
-// The layout FolderReader::next reads records by.
+// The layout FolderReader reads records by; the type values its table follows.
 static_assert(offsetof(dirent64, d_reclen) == 16 && offsetof(dirent64, d_type) == 18 &&
               offsetof(dirent64, d_name) == 19);
+static_assert(DT_UNKNOWN == 0 && DT_DIR == 4 && DT_REG == 8 && DT_LNK == 10 && DT_WHT == 14);
 
 }  // namespace
 
-FolderReader::FolderReader() : buffer_(new char[kReadSize]) {}
-FolderReader::~FolderReader() = default;
-
-bool FolderReader::fill() {
-  // Read straight from the system: the C library's readdir takes a lock for every entry.
-  const ssize_t got = ::getdents64(fd_, buffer_.get(), kReadSize);
-  if (got <= 0) {
-    error_ = got < 0 ? errno : 0;
-    next_ = end_ = 0;
-    return false;
+int FolderReader::read(const FolderHandle& folder) {
+  used_ = 0;
+  for (;;) {
+    if (capacity_ - used_ < kReadSize) {
+      // Grown by doubling and kept: a search reads folder after folder into the same buffer.
+      const std::size_t capacity = std::max(2 * capacity_, used_ + kReadSize);
+      std::unique_ptr<char[]> bigger(new char[capacity]);
+      if (used_ != 0) std::memcpy(bigger.get(), buffer_.get(), used_);
+      buffer_ = std::move(bigger);
+      capacity_ = capacity;
+    }
+    // Read straight from the system: the C library's readdir takes a lock for every entry.
+    const ssize_t got = ::getdents64(folder.fd(), buffer_.get() + used_, capacity_ - used_);
+    if (got == 0) return 0;
+    if (got < 0) {
+      used_ = 0;
+      return errno;
+    }
+    used_ += static_cast<std::size_t>(got);
   }
-  next_ = 0;
-  end_ = static_cast<std::size_t>(got);
-  return true;
 }
-
-EntryType FolderReader::typeOf(unsigned char direntType) { return FromDirentType(direntType); }
 
 }  // namespace zorvane

@@ -45,53 +45,69 @@ class FolderHandle {
 /// entry cannot be examined (it vanished, for one).
 EntryType entryTypeOf(const FolderHandle& folder, const char* name);
 
-/// Reads the entries of one folder, except "." and "..", in the order the system lists them,
-/// each with the type the listing gives for free. What it reads is not kept: a caller that
-/// needs a name after the next call copies it. One reader serves folder after folder.
+/// All entries of one folder, except "." and "..", in the order the system lists them, each
+/// with the type the listing gives for free: the system's own records, read whole and kept until
+/// the next read, so that names need not be copied. One reader serves folder after folder.
 class FolderReader {
  public:
-  FolderReader();
-  ~FolderReader();
+  FolderReader() = default;
   FolderReader(const FolderReader&) = delete;
   FolderReader& operator=(const FolderReader&) = delete;
 
-  /// Starts reading `folder`, which must be freshly opened (it is read from where its
-  /// descriptor stands, the start for a folder just opened). The folder stays open.
-  void start(const FolderHandle& folder) {
-    fd_ = folder.fd();
-    next_ = end_ = 0;
-    error_ = 0;
-  }
-  /// The next entry: its name (followed by a NUL byte, valid until the next call) and type.
-  /// False at the end of the listing, or when it failed part way (then error() says why).
-  bool next(std::string_view& name, EntryType& type) {
-    for (;;) {
-      if (next_ == end_ && !fill()) return false;
+  /// Reads the whole of `folder`, which must be freshly opened: it is read from where its
+  /// descriptor stands, the start for a folder just opened. The folder stays open. Returns 0, or
+  /// the errno of a listing that could not be read whole (then what was read is to be ignored).
+  int read(const FolderHandle& folder);
+
+  /// Calls visit(nameOffset, name, type) for each entry in the order read; nameOffset is where
+  /// the name is among the records, for nameAt.
+  template <class Visit>
+  void forEach(Visit&& visit) const {
+    const char* const records = buffer_.get();
+    for (std::size_t at = 0; at < used_;) {
       // A record of the system's listing: inode, offset, record length, type, name.
-      const char* record = buffer_.get() + next_;
+      const char* const record = records + at;
       std::uint16_t length;
       std::memcpy(&length, record + kLengthAt, sizeof length);
-      next_ += length;
-      const char* text = record + kNameAt;
-      if (text[0] == '.' && (text[1] == '\0' || (text[1] == '.' && text[2] == '\0'))) continue;
-      name = {text, std::strlen(text)};
-      type = typeOf(static_cast<unsigned char>(record[kTypeAt]));
-      return true;
+      at += length;
+      const char* const name = record + kNameAt;
+      if (name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0'))) continue;
+      visit(static_cast<std::uint32_t>(name - records),
+            std::string_view(name, nameLength(record, length)),
+            typeOf(static_cast<unsigned char>(record[kTypeAt])));
     }
   }
-  /// 0, or the errno of a listing that failed part way.
-  int error() const { return error_; }
+  /// The `length` bytes at `offset` among the records: a name that forEach gave, followed by a
+  /// NUL byte.
+  std::string_view nameAt(std::uint32_t offset, std::size_t length) const {
+    return {buffer_.get() + offset, length};
+  }
 
  private:
   static constexpr std::size_t kLengthAt = 16, kTypeAt = 18, kNameAt = 19;
-  bool fill();
-  static EntryType typeOf(unsigned char direntType);
+  static EntryType typeOf(unsigned char direntType) {
+    static constexpr EntryType kTypes[16] = {
+        EntryType::Unknown, EntryType::Special, EntryType::Special, EntryType::Special,
+        EntryType::Folder,  EntryType::Special, EntryType::Special, EntryType::Special,
+        EntryType::File,    EntryType::Special, EntryType::SymLink, EntryType::Special,
+        EntryType::Special, EntryType::Special, EntryType::Special, EntryType::Special};
+    return direntType < 16 ? kTypes[direntType] : EntryType::Special;
+  }
+  // The length of the name in `record`, found without a search: the system pads each record
+  // to a multiple of 8 bytes after the name's NUL byte, so that NUL is the first zero byte of
+  // the record's last 8 (once those of the record's head are left out, for the shortest names).
+  static std::size_t nameLength(const char* record, std::size_t recordLength) {
+    std::uint64_t last;
+    std::memcpy(&last, record + recordLength - 8, sizeof last);
+    if (recordLength - 8 < kNameAt)
+      last |= ~std::uint64_t{0} >> (8 * (8 - (kNameAt - (recordLength - 8))));
+    const std::uint64_t zeros = (last - 0x0101010101010101) & ~last & 0x8080808080808080;
+    return recordLength - 8 + static_cast<std::size_t>(__builtin_ctzll(zeros)) / 8 - kNameAt;
+  }
 
   std::unique_ptr<char[]> buffer_;
-  int fd_ = -1;
-  std::size_t next_ = 0;  // the next record in buffer_
-  std::size_t end_ = 0;   // the end of the records read
-  int error_ = 0;
+  std::size_t capacity_ = 0;
+  std::size_t used_ = 0;
 };
 
 }  // namespace zorvane

@@ -66,8 +66,7 @@ constexpr std::uint8_t kMatches = 2;  // the name matches a mask (asked of every
 }  // namespace
 
 struct FileSearch::Buffers {
-  FolderReader reader;
-  std::string names;            // the names of the folder being scanned, each followed by a NUL
+  FolderReader reader;          // the folder being scanned, its names among its records
   std::string keys;             // the sort keys longer than their head, with room to spare
   std::vector<SortItem> order;  // the folder's entries, put in natural order
 };
@@ -76,14 +75,9 @@ namespace {
 
 class Walker {
  public:
-  Walker(FileSearch& owner, const bool& aborted, FolderReader& reader, std::string& names,
-         std::string& keys, std::vector<SortItem>& order)
-      : owner_(owner),
-        aborted_(aborted),
-        reader_(reader),
-        names_(names),
-        keys_(keys),
-        order_(order) {
+  Walker(FileSearch& owner, const bool& aborted, FolderReader& reader, std::string& keys,
+         std::vector<SortItem>& order)
+      : owner_(owner), aborted_(aborted), reader_(reader), keys_(keys), order_(order) {
     for (const std::string& mask : owner.fileMasks) masks_.emplace_back(mask);
     includeSubfolders_ = owner.subfolders == Subfolders::Include;
   }
@@ -117,7 +111,7 @@ class Walker {
   void ReportFolder(const Level& level);
   int ListFolder(const FolderHandle& folder);
   std::string_view NameOf(const SortItem& item) const {
-    return {names_.data() + item.nameOffset, item.nameLength};
+    return reader_.nameAt(item.nameOffset, item.nameLength);
   }
   [[gnu::noinline]] bool TailLess(const SortItem& a, const SortItem& b) const;
   int OpenTop(const FolderHandle*& folder);
@@ -133,7 +127,6 @@ class Walker {
   std::string path_;           // the path of the folder being entered or scanned
   // The search's buffers, reused for every folder.
   FolderReader& reader_;
-  std::string& names_;
   std::string& keys_;
   std::vector<SortItem>& order_;
 };
@@ -206,7 +199,7 @@ Walker::Next Walker::Scan(Level& level) {
     // no folder is system, so every folder is entered and every hidden regular file reported.
     if (type == EntryType::Folder) {
       if (includeSubfolders_) {
-        level.subfolders.append(names_, item.nameOffset, item.nameLength + 1u);
+        level.subfolders.append(reader_.nameAt(item.nameOffset, item.nameLength + 1u));
       }
     } else if ((item.flags & kMatches) != 0 &&
                !((item.flags & kHidden) != 0 && type == EntryType::Special)) {
@@ -236,15 +229,10 @@ void Walker::ReportFolder(const Level& level) {
 // Reads the folder into the buffers and puts its entries in natural order. Returns 0 or the
 // errno of a listing that could not be read whole.
 int Walker::ListFolder(const FolderHandle& folder) {
-  names_.clear();
+  if (const int error = reader_.read(folder); error != 0) return error;
   order_.clear();
   std::size_t usedKeys = 0;
-  reader_.start(folder);
-  std::string_view name;
-  EntryType type;
-  while (reader_.next(name, type)) {
-    const std::size_t nameOffset = names_.size();
-    names_.append(name.data(), name.size() + 1);
+  reader_.forEach([&](std::uint32_t nameOffset, std::string_view name, EntryType type) {
     // Room for the longest key the name can give, and for the whole head read past its end.
     const std::size_t room = usedKeys + MaxNaturalKeySize(name.size()) + kHeadBytes;
     if (keys_.size() < room) keys_.resize(std::max(room, 2 * keys_.size()));
@@ -253,11 +241,10 @@ int Walker::ListFolder(const FolderHandle& folder) {
     std::uint8_t flags = name[0] == '.' ? kHidden : 0;
     if (type != EntryType::Folder && Matches(name)) flags |= kMatches;
     order_.push_back({KeyHead(key, keyLength), static_cast<std::uint32_t>(usedKeys),
-                      static_cast<std::uint32_t>(keyLength), static_cast<std::uint32_t>(nameOffset),
+                      static_cast<std::uint32_t>(keyLength), nameOffset,
                       static_cast<std::uint16_t>(name.size()), type, flags});
     if (keyLength > kHeadBytes) usedKeys += keyLength;
-  }
-  if (reader_.error() != 0) return reader_.error();
+  });
 
   // The system lists in no useful order and the numbering of renamed files follows the reported
   // order, so every folder is put in natural order once, here.
@@ -325,8 +312,7 @@ bool FileSearch::run() {
     ~Reset() { searching = false; }
   } reset{searching_};
   if (!buffers_) buffers_ = std::make_unique<Buffers>();
-  Walker walker(*this, aborted_, buffers_->reader, buffers_->names, buffers_->keys,
-                buffers_->order);
+  Walker walker(*this, aborted_, buffers_->reader, buffers_->keys, buffers_->order);
   return walker.Run();
 }
 

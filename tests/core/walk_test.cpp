@@ -378,6 +378,20 @@ TEST_F(WalkTest, SearchAfterABiggerOneReportsOnlyItsOwnFolder) {
   EXPECT_EQ(walked.events, small);
 }
 
+// Names of every length from 1 to 255 bytes, in a folder read after one whose records left
+// other bytes where the system pads these: each name is reported whole and exactly.
+TEST_F(WalkTest, NamesOfEveryLength) {
+  std::vector<std::string> expected;
+  for (std::size_t length = 1; length <= 255; ++length) {
+    tree_.file("a/" + std::string(256 - length, 'y'), "");
+    tree_.file("b/" + std::string(length, 'x'), "");
+    expected.push_back(root_ + "b/" + std::string(length, 'x'));
+  }
+  const Walked walked = Walk(root_ + "b", {"*"});
+  EXPECT_EQ(walked.found, expected);
+  EXPECT_EQ(Walk(root_, {"x*"}).found, expected);
+}
+
 TEST_F(WalkTest, NamesThatAreNotUtf8AreReportedWithTheirBytes) {
   Make({"caf\xE9.jpg", "\xFF.JPG", "ok.txt"});
   const Walked walked = Walk(root_);

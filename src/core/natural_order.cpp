@@ -25,13 +25,14 @@ constexpr unsigned char kInvalid = 0xF8;
 
 constexpr bool IsDigit(unsigned char c) { return static_cast<unsigned>(c - '0') < 10u; }
 
-// What an ASCII byte is worth in a key, found by one look-up: below 0x80 the key byte of a
-// character other than a digit (lower-cased), or one of these two marks.
-constexpr unsigned char kDigitMark = 0xFE, kOtherMark = 0xFF;
+// What a byte is worth in a key, found by one look-up: below 0x80 the key byte of an ASCII
+// character other than a digit or NUL (lower-cased), or one of these marks.
+constexpr unsigned char kEndMark = 0xFD, kDigitMark = 0xFE, kOtherMark = 0xFF;
 constexpr std::array<unsigned char, 256> MakeKeyBytes() {
   std::array<unsigned char, 256> bytes{};
   for (unsigned c = 0; c < 256; ++c) {
-    bytes[c] = c >= 0x80       ? kOtherMark
+    bytes[c] = c == 0          ? kEndMark
+               : c >= 0x80     ? kOtherMark
                : IsDigit(c)    ? kDigitMark
                : c - 'A' < 26u ? static_cast<unsigned char>(c + ('a' - 'A'))
                                : static_cast<unsigned char>(c);
@@ -65,28 +66,24 @@ char* PutUtf8(char32_t cp, char* out) {
 static_assert(MaxNaturalKeySize(1) >= 3 && MaxNaturalKeySize(0) >= 5);
 
 // Called once per listed entry by the walk, so it works on raw bytes, with one look-up per
-// byte of a run of letters and no call for a run of digits.
+// byte of a run of letters, no call for a run of digits, and the NUL byte after the name taken
+// for its end in place of a test of the length at every byte.
 char* WriteNaturalKey(std::string_view s, char* out) {
   const unsigned char* p = reinterpret_cast<const unsigned char*>(s.data());
   const unsigned char* const end = p + s.size();
-  while (p < end) {
-    unsigned char keyByte = kKeyBytes[*p];
-    if (keyByte < 0x80) {
-      do {
-        *out++ = static_cast<char>(keyByte);
-        if (++p == end) return out;
-        keyByte = kKeyBytes[*p];
-      } while (keyByte < 0x80);
+  for (;;) {
+    unsigned char keyByte;
+    while ((keyByte = kKeyBytes[*p]) < 0x80) {
+      *out++ = static_cast<char>(keyByte);
+      ++p;
     }
     if (keyByte == kDigitMark) {
-      while (*p == '0') {
-        if (++p == end) break;
-      }
+      while (*p == '0') ++p;
       // The digits are written after room for a short count, which is filled in once known.
       const unsigned char* const first = p;
       char* const digits = out + 2;
       char* last = digits;
-      while (p < end && IsDigit(*p)) *last++ = static_cast<char>(*p++);
+      while (IsDigit(*p)) *last++ = static_cast<char>(*p++);
       const std::size_t count = static_cast<std::size_t>(p - first);
       out[0] = static_cast<char>(kDigitRun);
       if (count < 0xFF) {
@@ -100,6 +97,10 @@ char* WriteNaturalKey(std::string_view s, char* out) {
         }
         out = last + 4;
       }
+    } else if (keyByte == kEndMark) {
+      if (p == end) return out;
+      *out++ = '\0';  // a NUL inside: no name holds one, but a string may
+      ++p;
     } else {
       std::size_t i =
           static_cast<std::size_t>(p - reinterpret_cast<const unsigned char*>(s.data()));
@@ -113,14 +114,14 @@ char* WriteNaturalKey(std::string_view s, char* out) {
       }
     }
   }
-  return out;
 }
 
 void AppendNaturalKey(std::string_view name, std::string& key) {
+  const std::string terminated(name);  // followed by a NUL byte, as WriteNaturalKey needs
   const std::size_t start = key.size();
   key.resize(start + MaxNaturalKeySize(name.size()));
   char* const base = key.data();
-  key.resize(static_cast<std::size_t>(WriteNaturalKey(name, base + start) - base));
+  key.resize(static_cast<std::size_t>(WriteNaturalKey(terminated, base + start) - base));
 }
 
 bool NaturalLess(std::string_view a, std::string_view b) {

@@ -163,7 +163,8 @@ std::string PlainKey(std::string_view name) {
 
 TEST_F(NaturalOrderTest, KeyIsThePieceByPieceEncoding) {
   // Runs of letters, digits with and without leading zeros (some of 255 and more), characters
-  // that are not ASCII, whose lower case is (U+0130) or is longer (U+023A), and invalid bytes.
+  // that are not ASCII, whose lower case is (U+0130) or is longer (U+023A), invalid bytes, and
+  // a NUL, which no name holds but a string may.
   const std::vector<std::string> pieces = {"a",
                                            "Z",
                                            "_",
@@ -182,7 +183,8 @@ TEST_F(NaturalOrderTest, KeyIsThePieceByPieceEncoding) {
                                            "\xC8\xBA",
                                            "\xE9",
                                            "\xFF",
-                                           "\xF0\x9F\x93\xB7"};
+                                           "\xF0\x9F\x93\xB7",
+                                           std::string(1, '\0')};
   std::mt19937 random(11);
   for (int n = 0; n < 3000; ++n) {
     std::string name;

@@ -3,6 +3,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -72,19 +73,31 @@ static_assert(DT_UNKNOWN == 0 && DT_DIR == 4 && DT_REG == 8 && DT_LNK == 10 && D
 
 }  // namespace
 
+FolderReader::~FolderReader() {
+  if (buffer_ != nullptr) ::munmap(buffer_, capacity_);
+}
+
 int FolderReader::read(const FolderHandle& folder) {
   used_ = 0;
   for (;;) {
     if (capacity_ - used_ < kReadSize) {
-      // Grown by doubling and kept: a search reads folder after folder into the same buffer.
+      // Doubled and kept: a search reads folder after folder into the same buffer. The system
+      // moves its pages rather than copy them, so a folder of a million entries does not hold
+      // its records twice while they are read.
       const std::size_t capacity = std::max(2 * capacity_, used_ + kReadSize);
-      std::unique_ptr<char[]> bigger(new char[capacity]);
-      if (used_ != 0) std::memcpy(bigger.get(), buffer_.get(), used_);
-      buffer_ = std::move(bigger);
+      void* const grown = buffer_ == nullptr
+                              ? ::mmap(nullptr, capacity, PROT_READ | PROT_WRITE,
+                                       MAP_PRIVATE | MAP_ANONYMOUS, -1, 0)
+                              : ::mremap(buffer_, capacity_, capacity, MREMAP_MAYMOVE);
+      if (grown == MAP_FAILED) {
+        used_ = 0;
+        return errno;
+      }
+      buffer_ = static_cast<char*>(grown);
       capacity_ = capacity;
     }
     // Read straight from the system: the C library's readdir takes a lock for every entry.
-    const ssize_t got = ::getdents64(folder.fd(), buffer_.get() + used_, capacity_ - used_);
+    const ssize_t got = ::getdents64(folder.fd(), buffer_ + used_, capacity_ - used_);
     if (got == 0) return 0;
     if (got < 0) {
       used_ = 0;

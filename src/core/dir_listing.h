@@ -4,7 +4,6 @@
 // PATH_MAX still work) and read every entry with the type the listing gives for free.
 #include <cstdint>
 #include <cstring>
-#include <memory>
 #include <string>
 #include <string_view>
 
@@ -51,6 +50,7 @@ EntryType entryTypeOf(const FolderHandle& folder, const char* name);
 class FolderReader {
  public:
   FolderReader() = default;
+  ~FolderReader();
   FolderReader(const FolderReader&) = delete;
   FolderReader& operator=(const FolderReader&) = delete;
 
@@ -63,7 +63,7 @@ class FolderReader {
   /// the name is among the records, for nameAt.
   template <class Visit>
   void forEach(Visit&& visit) const {
-    const char* const records = buffer_.get();
+    const char* const records = buffer_;
     for (std::size_t at = 0; at < used_;) {
       // A record of the system's listing: inode, offset, record length, type, name.
       const char* const record = records + at;
@@ -80,11 +80,13 @@ class FolderReader {
   /// The `length` bytes at `offset` among the records: a name that forEach gave, followed by a
   /// NUL byte.
   std::string_view nameAt(std::uint32_t offset, std::size_t length) const {
-    return {buffer_.get() + offset, length};
+    return {buffer_ + offset, length};
   }
+  /// No more entries than this in what was read (a bound to reserve room by, not a count).
+  std::size_t mostEntries() const { return used_ / kSmallestRecord; }
 
  private:
-  static constexpr std::size_t kLengthAt = 16, kTypeAt = 18, kNameAt = 19;
+  static constexpr std::size_t kLengthAt = 16, kTypeAt = 18, kNameAt = 19, kSmallestRecord = 24;
   static EntryType typeOf(unsigned char direntType) {
     static constexpr EntryType kTypes[16] = {
         EntryType::Unknown, EntryType::Special, EntryType::Special, EntryType::Special,
@@ -105,7 +107,7 @@ class FolderReader {
     return recordLength - 8 + static_cast<std::size_t>(__builtin_ctzll(zeros)) / 8 - kNameAt;
   }
 
-  std::unique_ptr<char[]> buffer_;
+  char* buffer_ = nullptr;  // mapped, so that it grows in place without a copy
   std::size_t capacity_ = 0;
   std::size_t used_ = 0;
 };

@@ -60,7 +60,7 @@ class FolderReader {
   int read(const FolderHandle& folder);
 
   /// Calls visit(nameOffset, name, type) for each entry in the order read; nameOffset is where
-  /// the name is among the records, for nameAt, and the name is followed as nameAt says.
+  /// the name is among the records, for nameAt.
   template <class Visit>
   void forEach(Visit&& visit) const {
     const char* const records = buffer_;
@@ -78,8 +78,7 @@ class FolderReader {
     }
   }
   /// The `length` bytes at `offset` among the records: a name that forEach gave, followed by a
-  /// NUL byte and at least 7 more bytes that may be read (the natural order's key writer reads
-  /// eight at a time).
+  /// NUL byte.
   std::string_view nameAt(std::uint32_t offset, std::size_t length) const {
     return {buffer_ + offset, length};
   }

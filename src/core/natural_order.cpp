@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/natural_order.h"
 
-#include <cstdint>
+#include <array>
 #include <cstring>
 #include <cwctype>
 #include <string>
@@ -25,43 +25,21 @@ constexpr unsigned char kInvalid = 0xF8;
 
 constexpr bool IsDigit(unsigned char c) { return static_cast<unsigned>(c - '0') < 10u; }
 
-// Eight bytes of a name at a time, as one number (the first byte lowest). In each mask below the
-// high bit of a byte says what that byte is; every sum stays within its byte, so no byte's
-// answer depends on another's.
-constexpr std::uint64_t kEach = 0x0101010101010101;
-constexpr std::uint64_t kHigh = 0x80 * kEach;
-constexpr std::uint64_t kLow7 = 0x7F * kEach;
-
-std::uint64_t Load8(const unsigned char* p) {
-  std::uint64_t bytes;
-  std::memcpy(&bytes, p, sizeof bytes);
+// What a byte is worth in a key, found by one look-up: below 0x80 the key byte of an ASCII
+// character other than a digit or NUL (lower-cased), or one of these marks.
+constexpr unsigned char kEndMark = 0xFD, kDigitMark = 0xFE, kOtherMark = 0xFF;
+constexpr std::array<unsigned char, 256> MakeKeyBytes() {
+  std::array<unsigned char, 256> bytes{};
+  for (unsigned c = 0; c < 256; ++c) {
+    bytes[c] = c == 0          ? kEndMark
+               : c >= 0x80     ? kOtherMark
+               : IsDigit(c)    ? kDigitMark
+               : c - 'A' < 26u ? static_cast<unsigned char>(c + ('a' - 'A'))
+                               : static_cast<unsigned char>(c);
+  }
   return bytes;
 }
-// ASCII digits.
-std::uint64_t DigitBytes(std::uint64_t bytes) {
-  const std::uint64_t low = bytes & kLow7;
-  return ~((low ^ ('0' * kEach)) + (0x76 * kEach)) & ~bytes & kHigh;
-}
-// Bytes that end a run of ASCII characters other than digits: a digit, NUL or non-ASCII byte.
-std::uint64_t RunEnds(std::uint64_t bytes) {
-  const std::uint64_t low = bytes & kLow7;
-  return (bytes | ~((low ^ ('0' * kEach)) + (0x76 * kEach)) | ~(low + kLow7)) & kHigh;
-}
-// The ASCII capitals lower-cased; what the other bytes become does not matter.
-std::uint64_t Lowered(std::uint64_t bytes) {
-  const std::uint64_t low = bytes & kLow7;
-  const std::uint64_t capitals =
-      (low + ((0x80 - 'A') * kEach)) & ~(low + ((0x80 - 'Z' - 1) * kEach)) & ~bytes & kHigh;
-  return bytes | (capitals >> 2);
-}
-// Bytes other than '0'.
-std::uint64_t NotZeroDigits(std::uint64_t bytes) {
-  const std::uint64_t other = bytes ^ ('0' * kEach);
-  return (other | ((other & kLow7) + kLow7)) & kHigh;
-}
-unsigned FirstMarked(std::uint64_t mask) {
-  return static_cast<unsigned>(__builtin_ctzll(mask)) / 8;
-}
+constexpr std::array<unsigned char, 256> kKeyBytes = MakeKeyBytes();
 
 char* PutUtf8(char32_t cp, char* out) {
   if (cp < 0x80) {
@@ -84,52 +62,28 @@ char* PutUtf8(char32_t cp, char* out) {
 
 }  // namespace
 
-// At most three bytes per byte of name (a lone digit becomes three), one long digit count, and
-// the eight bytes written at a time.
-static_assert(MaxNaturalKeySize(1) >= 3 + 8 && MaxNaturalKeySize(0) >= 5 + 8);
+// At most three bytes per byte of name (a lone digit becomes three), and one long digit count.
+static_assert(MaxNaturalKeySize(1) >= 3 && MaxNaturalKeySize(0) >= 5);
 
-// Called once per listed entry by the walk, so it works on raw bytes, eight at a time through
-// runs of letters and of digits, and takes the NUL byte after the name for its end in place of
-// a test of the length. Eight bytes are read and written at a time even where fewer belong to
-// the name or the key: the later ones are overwritten or lie past the end.
+// Called once per listed entry by the walk, so it works on raw bytes, with one look-up per
+// byte of a run of letters, no call for a run of digits, and the NUL byte after the name taken
+// for its end in place of a test of the length at every byte.
 char* WriteNaturalKey(std::string_view s, char* out) {
   const unsigned char* p = reinterpret_cast<const unsigned char*>(s.data());
   const unsigned char* const end = p + s.size();
   for (;;) {
-    std::uint64_t ends;
-    for (;;) {
-      const std::uint64_t bytes = Load8(p);
-      ends = RunEnds(bytes);
-      const std::uint64_t lowered = Lowered(bytes);
-      std::memcpy(out, &lowered, sizeof lowered);
-      if (ends != 0) break;
-      p += 8;
-      out += 8;
+    unsigned char keyByte;
+    while ((keyByte = kKeyBytes[*p]) < 0x80) {
+      *out++ = static_cast<char>(keyByte);
+      ++p;
     }
-    const unsigned run = FirstMarked(ends);
-    p += run;
-    out += run;
-    if (IsDigit(*p)) {
-      std::uint64_t significant;
-      while ((significant = NotZeroDigits(Load8(p))) == 0) p += 8;
-      p += FirstMarked(significant);
+    if (keyByte == kDigitMark) {
+      while (*p == '0') ++p;
       // The digits are written after room for a short count, which is filled in once known.
       const unsigned char* const first = p;
       char* const digits = out + 2;
       char* last = digits;
-      for (;;) {
-        const std::uint64_t bytes = Load8(p);
-        const std::uint64_t others = ~DigitBytes(bytes) & kHigh;
-        std::memcpy(last, &bytes, sizeof bytes);
-        if (others != 0) {
-          const unsigned count = FirstMarked(others);
-          p += count;
-          last += count;
-          break;
-        }
-        p += 8;
-        last += 8;
-      }
+      while (IsDigit(*p)) *last++ = static_cast<char>(*p++);
       const std::size_t count = static_cast<std::size_t>(p - first);
       out[0] = static_cast<char>(kDigitRun);
       if (count < 0xFF) {
@@ -143,7 +97,7 @@ char* WriteNaturalKey(std::string_view s, char* out) {
         }
         out = last + 4;
       }
-    } else if (*p == 0) {
+    } else if (keyByte == kEndMark) {
       if (p == end) return out;
       *out++ = '\0';  // a NUL inside: no name holds one, but a string may
       ++p;
@@ -163,14 +117,11 @@ char* WriteNaturalKey(std::string_view s, char* out) {
 }
 
 void AppendNaturalKey(std::string_view name, std::string& key) {
-  // Followed by the NUL byte and the readable bytes WriteNaturalKey needs.
-  std::string padded(name);
-  padded.append(8, '\0');
+  const std::string terminated(name);  // followed by a NUL byte, as WriteNaturalKey needs
   const std::size_t start = key.size();
   key.resize(start + MaxNaturalKeySize(name.size()));
   char* const base = key.data();
-  key.resize(static_cast<std::size_t>(
-      WriteNaturalKey(std::string_view(padded.data(), name.size()), base + start) - base));
+  key.resize(static_cast<std::size_t>(WriteNaturalKey(terminated, base + start) - base));
 }
 
 bool NaturalLess(std::string_view a, std::string_view b) {

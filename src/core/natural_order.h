@@ -23,13 +23,12 @@ bool NaturalLess(std::string_view a, std::string_view b);
 /// that differ only in case or leading zeros are equal; break such ties by the raw names.
 void AppendNaturalKey(std::string_view name, std::string& key);
 
-/// The room WriteNaturalKey needs for the key of a name of `nameSize` bytes: the most bytes the
-/// key can take, and 8 more.
-constexpr std::size_t MaxNaturalKeySize(std::size_t nameSize) { return 3 * nameSize + 16; }
+/// The most bytes the sort key of a name of `nameSize` bytes can take.
+constexpr std::size_t MaxNaturalKeySize(std::size_t nameSize) { return 3 * nameSize + 8; }
 
 /// Writes the sort key of `name` (as AppendNaturalKey) at `out`, which must have room for
-/// MaxNaturalKeySize(name.size()) bytes; returns the end of the key. The name must be followed
-/// by a NUL byte, as a name the system lists is, and 7 more bytes that may be read.
+/// MaxNaturalKeySize(name.size()) bytes; returns the end of the key. The byte after the name,
+/// name.data()[name.size()], must be a NUL byte, as after a name the system lists.
 char* WriteNaturalKey(std::string_view name, char* out);
 
 }  // namespace zorvane

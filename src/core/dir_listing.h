@@ -101,8 +101,9 @@ class FolderReader {
   static std::size_t nameLength(const char* record, std::size_t recordLength) {
     std::uint64_t last;
     std::memcpy(&last, record + recordLength - 8, sizeof last);
-    if (recordLength - 8 < kNameAt)
+    if (recordLength - 8 < kNameAt) {
       last |= ~std::uint64_t{0} >> (8 * (8 - (kNameAt - (recordLength - 8))));
+    }
     const std::uint64_t zeros = (last - 0x0101010101010101) & ~last & 0x8080808080808080;
     return recordLength - 8 + static_cast<std::size_t>(__builtin_ctzll(zeros)) / 8 - kNameAt;
   }

@@ -52,7 +52,9 @@ class FileSearch {
 
  private:
   // What a walk lists and sorts, kept from one search to the next: a search of a big folder
-  // otherwise spends much of its time faulting in fresh pages for them.
+  // otherwise spends much of its time faulting in fresh pages for them. They stay as big as the
+  // biggest folder searched made them (about 80 MB after one of a million entries, a few
+  // hundred KB after folders of a thousand) until the search object goes.
   struct Buffers;
   std::unique_ptr<Buffers> buffers_;
   bool searching_ = false;

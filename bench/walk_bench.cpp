@@ -1,22 +1,24 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Walk speed against GNU find and a bare readdir loop, on a warm tree of a million entries.
+// Walk speed against a bare readdir loop, on a warm tree of a million entries.
 //
 //   walk_bench [TREE]   (default $ZORVANE_BENCH_DIR/tree-1m, $ZORVANE_BENCH_DIR being
 //                        /tmp/zorvane-bench when not set)
 //
-// The tree is one bench/make_trees.py built (folders of files, a third named *.jpg or *.JPG).
-// Each contender runs once to warm the caches, then REPEAT times in turn; the medians
-// and their ratios are printed, in wall and in processor time, with the peak memory the walk adds.
+// The tree is one bench/make_trees.py built (folders of files, a third named *.jpg or *.JPG), or
+// any folder holding a .complete marker. GNU find runs once, untimed, to check that the walk
+// finds the same files. Then one search (kept for every repetition, as the window keeps its own)
+// and the bare loop run once to warm the caches, and REPEAT times in turn, the one first in a
+// repetition going second in the next. Each repetition's wall times are printed, then the
+// medians, their ratio and the spread, in wall and in processor time, with the peak memory a
+// search adds.
 #include <dirent.h>
 #include <fcntl.h>
 #include <spawn.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -33,20 +35,28 @@ extern char** environ;
 
 namespace {
 
-constexpr int kRepeat = 9;
+constexpr int kRepeat = 15;
 
-std::size_t Walk(const std::string& root, std::vector<std::string>* found) {
-  zorvane::FileSearch search;
+// Sets `search` up as the window would for "*.jpg" with subfolders, its handlers doing nothing
+// but count (and keep the paths when `found` is given).
+void Prepare(zorvane::FileSearch& search, const std::string& root, std::size_t& count,
+             std::vector<std::string>* found) {
   search.rootFolder = root;
   search.fileMasks = {"*.jpg"};
   search.subfolders = zorvane::Subfolders::Include;
-  std::size_t count = 0;
   search.onFolderEntered = [](const std::string&) {};
   search.onProgress = [] {};
-  search.onFileFound = [&](const std::string& path) {
+  search.onFileFound = [&count, found](const std::string& path) {
     ++count;
     if (found) found->push_back(path);
   };
+}
+
+// One search in a search of its own, as the first one of a window.
+std::size_t FreshWalk(const std::string& root, std::vector<std::string>* found) {
+  zorvane::FileSearch search;
+  std::size_t count = 0;
+  Prepare(search, root, count, found);
   search.run();
   return count;
 }
@@ -84,6 +94,17 @@ long PeakAddedKib(const std::function<void()>& run) {
   return StatusKib("VmHWM") - before;
 }
 
+double Lowest(const std::vector<double>& values) {
+  return *std::min_element(values.begin(), values.end());
+}
+double Highest(const std::vector<double>& values) {
+  return *std::max_element(values.begin(), values.end());
+}
+double MedianOf(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  return values[values.size() / 2];
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -97,7 +118,8 @@ int main(int argc, char** argv) {
     return 1;
   }
 
-  // Same answer as find, or the comparison means nothing.
+  // Same answer as find, or the comparison means nothing. find is not timed: it spends its time
+  // folding case under the locale, which says nothing of how fast a walk can be.
   const std::string listed = "/tmp/zorvane-walk-bench-find.txt";
   Find(root, listed.c_str());
   std::size_t findCount = 0;
@@ -106,30 +128,57 @@ int main(int argc, char** argv) {
     for (std::string line; std::getline(in, line);) ++findCount;
   }
   std::remove(listed.c_str());
-  const std::size_t walkCount = Walk(root, nullptr);
+  const std::size_t walkCount = FreshWalk(root, nullptr);
   const std::size_t entries = bench::BareWalk(root);
   std::printf("entries listed %zu, matches: walk %zu, find %zu\n", entries, walkCount, findCount);
   if (walkCount != findCount) return 1;
 
-  const long walkKib = PeakAddedKib([&] { Walk(root, nullptr); });
+  const long walkKib = PeakAddedKib([&] { FreshWalk(root, nullptr); });
   std::vector<std::string> found;
-  const long collectKib = PeakAddedKib([&] { Walk(root, &found); });
+  const long collectKib = PeakAddedKib([&] { FreshWalk(root, &found); });
   std::size_t pathBytes = 0;
   for (const std::string& path : found) pathBytes += path.size();
   const std::size_t foundCount = found.size();
   found = {};
 
-  std::vector<Times> walk, find, bare;
+  zorvane::FileSearch search;
+  std::size_t count = 0;
+  Prepare(search, root, count, nullptr);
+  const auto walk = [&] {
+    count = 0;
+    search.run();
+  };
+  const auto bare = [&] { bench::BareWalk(root); };
+  walk();
+  bare();
+  std::vector<Times> walkTimes, bareTimes;
   for (int r = 0; r < kRepeat; ++r) {
-    walk.push_back(Measure([&] { Walk(root, nullptr); }));
-    find.push_back(Measure([&] { Find(root, "/dev/null"); }));
-    bare.push_back(Measure([&] { bench::BareWalk(root); }));
+    if (r % 2 == 0) {
+      walkTimes.push_back(Measure(walk));
+      bareTimes.push_back(Measure(bare));
+    } else {
+      bareTimes.push_back(Measure(bare));
+      walkTimes.push_back(Measure(walk));
+    }
+    std::printf("rep %d walk_ms %.1f bare_ms %.1f\n", r + 1, walkTimes.back().wall * 1000,
+                bareTimes.back().wall * 1000);
   }
+  if (count != walkCount) return 1;
+
   for (double Times::*field : {&Times::wall, &Times::cpu}) {
-    const double w = Median(walk, field), f = Median(find, field), b = Median(bare, field);
-    std::printf("%s, medians of %d: walk %.3f s, find %.3f s, bare readdir %.3f s\n",
-                field == &Times::wall ? "wall time" : "processor time", kRepeat, w, f, b);
-    std::printf("  walk/find %.2f (goal <= 1.0), walk/bare %.2f (goal <= 1.5)\n", w / f, w / b);
+    std::vector<double> w, b, ratio;
+    for (int r = 0; r < kRepeat; ++r) {
+      w.push_back(walkTimes[r].*field);
+      b.push_back(bareTimes[r].*field);
+      ratio.push_back(w.back() / b.back());
+    }
+    const double wm = MedianOf(w), bm = MedianOf(b);
+    std::printf("%s, medians of %d: walk %.3f s, bare readdir %.3f s\n",
+                field == &Times::wall ? "wall time" : "processor time", kRepeat, wm, bm);
+    std::printf("  walk/bare %.2f (goal <= 1.15); spread: walk %.3f-%.3f s, bare %.3f-%.3f s, "
+                "walk/bare per repetition %.2f-%.2f (median %.2f)\n",
+                wm / bm, Lowest(w), Highest(w), Lowest(b), Highest(b), Lowest(ratio),
+                Highest(ratio), MedianOf(ratio));
   }
   std::printf(
       "peak memory added: walk alone %ld KiB (goal < 65536); collecting the %zu paths "

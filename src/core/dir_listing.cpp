@@ -3,29 +3,17 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstddef>
 #include <cstring>
 
 namespace zorvane {
 namespace {
-
-EntryType FromDirentType(unsigned char type) {
-  switch (type) {
-    case DT_REG:
-      return EntryType::File;
-    case DT_DIR:
-      return EntryType::Folder;
-    case DT_LNK:
-      return EntryType::SymLink;
-    case DT_UNKNOWN:
-      return EntryType::Unknown;
-    default:
-      return EntryType::Special;
-  }
-}
 
 EntryType FromMode(mode_t mode) {
   if (S_ISREG(mode)) return EntryType::File;
@@ -72,37 +60,51 @@ EntryType entryTypeOf(const FolderHandle& folder, const char* name) {
   return FromMode(st.st_mode);
 }
 
-int FolderListing::read(const FolderHandle& folder) {
-  names_.clear();
-  entries_.clear();
-  // The listing reads through its own duplicate so that the folder's descriptor stays open for
-  // opening subfolders after the listing (and its buffer) is gone.
-  const int fd = ::fcntl(folder.fd(), F_DUPFD_CLOEXEC, 0);
-  if (fd < 0) return errno;
-  DIR* dir = ::fdopendir(fd);
-  if (dir == nullptr) {
-    const int error = errno;
-    ::close(fd);
-    return error;
-  }
-  ::rewinddir(dir);  // the duplicate shares the read position with the folder's descriptor
-  int error = 0;
+namespace {
+
+// The room left for each system call. The C library's listing reads 32 KiB at a time; more
+// means fewer calls for a big folder.
+constexpr std::size_t kReadSize = 64 * 1024;
+
+// The layout FolderReader reads records by; the type values its table follows.
+static_assert(offsetof(dirent64, d_reclen) == 16 && offsetof(dirent64, d_type) == 18 &&
+              offsetof(dirent64, d_name) == 19);
+static_assert(DT_UNKNOWN == 0 && DT_DIR == 4 && DT_REG == 8 && DT_LNK == 10 && DT_WHT == 14);
+
+}  // namespace
+
+FolderReader::~FolderReader() {
+  if (buffer_ != nullptr) ::munmap(buffer_, capacity_);
+}
+
+int FolderReader::read(const FolderHandle& folder) {
+  used_ = 0;
   for (;;) {
-    errno = 0;
-    const dirent* entry = ::readdir(dir);
-    if (entry == nullptr) {
-      error = errno;
-      break;
+    if (capacity_ - used_ < kReadSize) {
+      // Doubled and kept: a search reads folder after folder into the same buffer. The system
+      // moves its pages rather than copy them, so a folder of a million entries does not hold
+      // its records twice while they are read.
+      const std::size_t capacity = std::max(2 * capacity_, used_ + kReadSize);
+      void* const grown = buffer_ == nullptr
+                              ? ::mmap(nullptr, capacity, PROT_READ | PROT_WRITE,
+                                       MAP_PRIVATE | MAP_ANONYMOUS, -1, 0)
+                              : ::mremap(buffer_, capacity_, capacity, MREMAP_MAYMOVE);
+      if (grown == MAP_FAILED) {
+        used_ = 0;
+        return errno;
+      }
+      buffer_ = static_cast<char*>(grown);
+      capacity_ = capacity;
     }
-    const char* name = entry->d_name;
-    if (name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0'))) continue;
-    const std::size_t length = std::strlen(name);
-    entries_.push_back({static_cast<std::uint32_t>(names_.size()),
-                        static_cast<std::uint16_t>(length), FromDirentType(entry->d_type)});
-    names_.append(name, length + 1);
+    // Read straight from the system: the C library's readdir takes a lock for every entry.
+    const ssize_t got = ::getdents64(folder.fd(), buffer_ + used_, capacity_ - used_);
+    if (got == 0) return 0;
+    if (got < 0) {
+      used_ = 0;
+      return errno;
+    }
+    used_ += static_cast<std::size_t>(got);
   }
-  ::closedir(dir);
-  return error;
 }
 
 }  // namespace zorvane

@@ -29,14 +29,15 @@ bool CountsAsEmpty(int error) {
   return error == ENOENT || error == ENOTDIR || error == ELOOP || error == EACCES || error == EPERM;
 }
 
-// The first 8 bytes at `bytes` (of which `valid` belong to the key) as a big-endian number,
-// zero-padded: comparing such words compares those bytes as a key comparison would.
-std::uint64_t HeadWord(const char* bytes, std::size_t valid) {
-  if (valid == 0) return 0;
-  std::uint64_t value;
+// The first 16 bytes at `bytes` (of which `valid` belong to the key) as a big-endian number,
+// zero-padded: comparing such numbers compares those bytes as a key comparison would.
+unsigned __int128 KeyHead(const char* bytes, std::size_t valid) {
+  unsigned __int128 value;
   std::memcpy(&value, bytes, sizeof value);
-  value = __builtin_bswap64(value);
-  return valid >= 8 ? value : value & (~std::uint64_t{0} << (8 * (8 - valid)));
+  value = __builtin_bswap128(value);
+  if (valid >= 16) return value;
+  // The shift by 128 that a key of no bytes would need is undefined: no bytes, no head.
+  return valid == 0 ? 0 : value & (~static_cast<unsigned __int128>(0) << (8 * (16 - valid)));
 }
 
 std::string NormalisedRoot(std::string root) {
@@ -45,9 +46,38 @@ std::string NormalisedRoot(std::string root) {
   return root;
 }
 
+// Sort record of one entry. The first 16 key bytes (big-endian, zero-padded) decide most
+// comparisons; only a longer key is kept whole, for ties. What the scan needs to know of the
+// entry was decided while the folder was read in the system's order: in natural order its name
+// is touched only for a file found, a folder to walk or an entry of unknown type.
+struct SortItem {
+  unsigned __int128 head;
+  std::uint32_t keyOffset;  // where the whole key is kept, when it is longer than its head
+  std::uint32_t keyLength;
+  std::uint32_t nameOffset;
+  std::uint16_t nameLength;
+  EntryType type;
+  std::uint8_t flags;  // kHidden, kMatches
+};
+constexpr std::size_t kHeadBytes = sizeof(unsigned __int128);
+constexpr std::uint8_t kHidden = 1;   // the name starts with '.'
+constexpr std::uint8_t kMatches = 2;  // the name matches a mask (asked of every entry but folders)
+
+}  // namespace
+
+struct FileSearch::Buffers {
+  FolderReader reader;          // the folder being scanned, its names among its records
+  std::string keys;             // the sort keys longer than their head, with room to spare
+  std::vector<SortItem> order;  // the folder's entries, put in natural order
+};
+
+namespace {
+
 class Walker {
  public:
-  Walker(FileSearch& owner, const bool& aborted) : owner_(owner), aborted_(aborted) {
+  Walker(FileSearch& owner, const bool& aborted, FolderReader& reader, std::string& keys,
+         std::vector<SortItem>& order)
+      : owner_(owner), aborted_(aborted), reader_(reader), keys_(keys), order_(order) {
     for (const std::string& mask : owner.fileMasks) masks_.emplace_back(mask);
     includeSubfolders_ = owner.subfolders == Subfolders::Include;
   }
@@ -60,14 +90,6 @@ class Walker {
     std::size_t pathLength = 0;  // this folder's path is path_.substr(0, pathLength)
     std::string subfolders;      // remembered subfolder names, each followed by a NUL byte
     std::size_t next = 0;        // offset of the next subfolder to walk in `subfolders`
-  };
-  // Sort record of one entry: the first 16 key bytes (big-endian, zero-padded) decide most
-  // comparisons without touching the keys.
-  struct SortItem {
-    std::uint64_t head[2];
-    std::uint32_t keyOffset;
-    std::uint32_t keyLength;
-    std::uint32_t entry;
   };
   enum class Next { Go, End };
 
@@ -87,7 +109,10 @@ class Walker {
 
   Next Scan(Level& level);
   void ReportFolder(const Level& level);
-  void SortListing();
+  int ListFolder(const FolderHandle& folder);
+  std::string_view NameOf(const SortItem& item) const {
+    return reader_.nameAt(item.nameOffset, item.nameLength);
+  }
   [[gnu::noinline]] bool TailLess(const SortItem& a, const SortItem& b) const;
   int OpenTop(const FolderHandle*& folder);
   void CloseFarFolders();
@@ -100,9 +125,10 @@ class Walker {
   std::vector<Level> levels_;  // the root, then each folder on the way down
   std::size_t firstOpen_ = 1;  // the root and levels_[firstOpen_..] are open, no others
   std::string path_;           // the path of the folder being entered or scanned
-  FolderListing listing_;      // reused for every folder
-  std::string keys_;           // the sort keys of one folder, with room to spare
-  std::vector<SortItem> order_;
+  // The search's buffers, reused for every folder.
+  FolderReader& reader_;
+  std::string& keys_;
+  std::vector<SortItem>& order_;
 };
 
 bool Walker::Run() {
@@ -149,23 +175,21 @@ bool Walker::Run() {
 }
 
 Walker::Next Walker::Scan(Level& level) {
-  if (const int error = listing_.read(level.folder); error != 0) {
+  if (const int error = ListFolder(level.folder); error != 0) {
     // A folder removed after it was opened lists as empty here, but some file systems answer
     // ENOENT: it vanished, like one that could not be opened. Any other failure, even part
     // way through the listing, ends the walk.
     return error == ENOENT ? Next::Go : Next::End;
   }
-  SortListing();
 
   // "." and ".." are examined like every entry (the listing drops them), and lead to nothing.
   if (Progress() == Next::End || Progress() == Next::End) return Next::End;
   bool folderReported = false;
   for (const SortItem& item : order_) {
     if (Progress() == Next::End) return Next::End;
-    const std::string_view name = listing_.name(item.entry);
-    EntryType type = listing_.type(item.entry);
+    EntryType type = item.type;
     if (type == EntryType::Unknown) {
-      type = entryTypeOf(level.folder, name.data());
+      type = entryTypeOf(level.folder, NameOf(item).data());
       // An entry that cannot be examined (it vanished meanwhile) is taken for a file: the
       // listing said it was there, and a file is what the user may be looking for.
       if (type == EntryType::Unknown) type = EntryType::File;
@@ -174,14 +198,17 @@ Walker::Next Walker::Scan(Level& level) {
     // a symbolic link (a device, fifo or socket). Entries both hidden and system are left out;
     // no folder is system, so every folder is entered and every hidden regular file reported.
     if (type == EntryType::Folder) {
-      if (includeSubfolders_) level.subfolders.append(name.data(), name.size() + 1);
-    } else if (!(name[0] == '.' && type == EntryType::Special) && Matches(name)) {
+      if (includeSubfolders_) {
+        level.subfolders.append(reader_.nameAt(item.nameOffset, item.nameLength + 1u));
+      }
+    } else if ((item.flags & kMatches) != 0 &&
+               !((item.flags & kHidden) != 0 && type == EntryType::Special)) {
       if (!folderReported) {
         folderReported = true;
         ReportFolder(level);
       }
       // path_ names the folder being scanned; the found path is it and the name, for a moment.
-      path_ += name;
+      path_ += NameOf(item);
       if (owner_.onFileFound) owner_.onFileFound(path_);
       path_.resize(level.pathLength);
     }
@@ -199,38 +226,50 @@ void Walker::ReportFolder(const Level& level) {
   owner_.onFolderFound(path_, identity);
 }
 
-void Walker::SortListing() {
-  // The system lists in no useful order and the numbering of renamed files follows the reported
-  // order, so every folder is put in natural order once, here. Keys are built once per entry.
+// Reads the folder into the buffers and puts its entries in natural order. Returns 0 or the
+// errno of a listing that could not be read whole.
+int Walker::ListFolder(const FolderHandle& folder) {
+  if (const int error = reader_.read(folder); error != 0) return error;
   order_.clear();
-  order_.reserve(listing_.size());
-  std::size_t used = 0;
-  for (std::size_t i = 0; i < listing_.size(); ++i) {
-    const std::string_view name = listing_.name(i);
-    // Room for the longest key the name can give, and for the whole words read past its end.
-    const std::size_t room = used + MaxNaturalKeySize(name.size()) + 16;
+  // Room for every entry at once, so that a big folder's records are not moved as they come.
+  order_.reserve(reader_.mostEntries());
+  std::size_t usedKeys = 0;
+  reader_.forEach([&](std::uint32_t nameOffset, std::string_view name, EntryType type) {
+    // Room for the longest key the name can give, and for the whole head read past its end.
+    const std::size_t room = usedKeys + MaxNaturalKeySize(name.size()) + kHeadBytes;
     if (keys_.size() < room) keys_.resize(std::max(room, 2 * keys_.size()));
-    char* const key = keys_.data() + used;
-    const std::size_t length = static_cast<std::size_t>(WriteNaturalKey(name, key) - key);
-    order_.push_back({{HeadWord(key, length), HeadWord(key + 8, length > 8 ? length - 8 : 0)},
-                      static_cast<std::uint32_t>(used),
-                      static_cast<std::uint32_t>(length),
-                      static_cast<std::uint32_t>(i)});
-    used += length;
-  }
+    char* const key = keys_.data() + usedKeys;
+    const std::size_t keyLength = static_cast<std::size_t>(WriteNaturalKey(name, key) - key);
+    std::uint8_t flags = name[0] == '.' ? kHidden : 0;
+    if (type != EntryType::Folder && Matches(name)) flags |= kMatches;
+    order_.push_back({KeyHead(key, keyLength), static_cast<std::uint32_t>(usedKeys),
+                      static_cast<std::uint32_t>(keyLength), nameOffset,
+                      static_cast<std::uint16_t>(name.size()), type, flags});
+    if (keyLength > kHeadBytes) usedKeys += keyLength;
+  });
+
+  // The system lists in no useful order and the numbering of renamed files follows the reported
+  // order, so every folder is put in natural order once, here.
   std::sort(order_.begin(), order_.end(), [this](const SortItem& a, const SortItem& b) {
-    if (a.head[0] != b.head[0]) return a.head[0] < b.head[0];
-    if (a.head[1] != b.head[1]) return a.head[1] < b.head[1];
+    // Both words at once, and no second test unless the heads are equal: the heads of names of
+    // one pattern often share their first 8 bytes, and then a test of those alone mispredicts.
+    if (a.head < b.head) return true;
+    if (a.head > b.head) return false;
     return TailLess(a, b);
   });
+  return 0;
 }
 
+// Order of two entries whose keys begin with the same 16 bytes (zero-padded): the rest of the
+// keys decide, then their lengths (a key that is a prefix of the other first), then the names.
 bool Walker::TailLess(const SortItem& a, const SortItem& b) const {
-  const std::string_view keys(keys_);
-  const int order =
-      keys.substr(a.keyOffset, a.keyLength).compare(keys.substr(b.keyOffset, b.keyLength));
-  if (order != 0) return order < 0;
-  return listing_.name(a.entry) < listing_.name(b.entry);
+  const auto tail = [this](const SortItem& item) {
+    if (item.keyLength <= kHeadBytes) return std::string_view();
+    return std::string_view(keys_).substr(item.keyOffset + kHeadBytes, item.keyLength - kHeadBytes);
+  };
+  if (const int order = tail(a).compare(tail(b)); order != 0) return order < 0;
+  if (a.keyLength != b.keyLength) return a.keyLength < b.keyLength;
+  return NameOf(a) < NameOf(b);
 }
 
 // Makes sure the current top folder is open. Once it was closed to save descriptors, so were all
@@ -263,6 +302,9 @@ void Walker::CloseFarFolders() {
 
 }  // namespace
 
+FileSearch::FileSearch() = default;
+FileSearch::~FileSearch() = default;
+
 bool FileSearch::run() {
   if (searching_) return false;
   searching_ = true;
@@ -271,7 +313,8 @@ bool FileSearch::run() {
     bool& searching;
     ~Reset() { searching = false; }
   } reset{searching_};
-  Walker walker(*this, aborted_);
+  if (!buffers_) buffers_ = std::make_unique<Buffers>();
+  Walker walker(*this, aborted_, buffers_->reader, buffers_->keys, buffers_->order);
   return walker.Run();
 }
 

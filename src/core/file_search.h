@@ -3,6 +3,7 @@
 // The search component: a depth-first, pre-order walk of one folder tree that reports every
 // file whose name matches one of its masks, as it finds it.
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,9 @@ enum class Subfolders { Include, Exclude };
 /// cannot be opened, or any other failure, ends the walk with what was reported so far.
 class FileSearch {
  public:
+  FileSearch();
+  ~FileSearch();
+
   /// The folder to walk, as typed; a trailing '/' is added when missing, never doubled (extra
   /// trailing '/' are dropped). Relative paths are taken from the working folder; "" is "/".
   std::string rootFolder;
@@ -47,6 +51,12 @@ class FileSearch {
   bool isRunning() const { return searching_; }
 
  private:
+  // What a walk lists and sorts, kept from one search to the next: a search of a big folder
+  // otherwise spends much of its time faulting in fresh pages for them. They stay as big as the
+  // biggest folder searched made them (about 80 MB after one of a million entries, a few
+  // hundred KB after folders of a thousand) until the search object goes.
+  struct Buffers;
+  std::unique_ptr<Buffers> buffers_;
   bool searching_ = false;
   bool aborted_ = false;
 };

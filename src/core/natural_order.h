@@ -27,7 +27,8 @@ void AppendNaturalKey(std::string_view name, std::string& key);
 constexpr std::size_t MaxNaturalKeySize(std::size_t nameSize) { return 3 * nameSize + 8; }
 
 /// Writes the sort key of `name` (as AppendNaturalKey) at `out`, which must have room for
-/// MaxNaturalKeySize(name.size()) bytes; returns the end of the key.
+/// MaxNaturalKeySize(name.size()) bytes; returns the end of the key. The byte after the name,
+/// name.data()[name.size()], must be a NUL byte, as after a name the system lists.
 char* WriteNaturalKey(std::string_view name, char* out);
 
 }  // namespace zorvane

@@ -4,11 +4,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
 #include <clocale>
+#include <cuchar>
+#include <cwctype>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "core/utf8_decode.h"
 #include "utf8_locale.h"
 
 namespace zorvane {
@@ -53,6 +57,11 @@ TEST_F(NaturalOrderTest, Pairs) {
       {"IMG_001", "IMG_01"},
       {"\xC3\x89", "\xC3\xA9"},
       {"File10", "file10"},
+      // Numbers of 255 digits and more, with and without as many leading zeros.
+      {"a" + std::string(300, '9'), "a1" + std::string(300, '0')},
+      {std::string(300, '0') + "5", "6"},
+      {std::string(300, '0') + "5", "5"},
+      {"x" + std::string(254, '7'), "x" + std::string(255, '1')},
   };
   for (const auto& [a, b] : cases) {
     EXPECT_TRUE(NaturalLess(a, b)) << '"' << a << "\" < \"" << b << '"';
@@ -111,6 +120,79 @@ TEST_F(NaturalOrderTest, TotalTransitiveAndSameAsKeys) {
         }
       }
     }
+  }
+}
+
+// The key as its encoding is described, piece by piece, written plainly: the walk's key writer
+// takes shortcuts and must still write exactly this.
+std::string PlainKey(std::string_view name) {
+  std::string key;
+  for (std::size_t i = 0; i < name.size();) {
+    const unsigned char c = static_cast<unsigned char>(name[i]);
+    if (c >= '0' && c <= '9') {
+      std::size_t start = i;
+      while (start < name.size() && name[start] == '0') ++start;
+      std::size_t end = start;
+      while (end < name.size() && name[end] >= '0' && name[end] <= '9') ++end;
+      const std::size_t count = end - start;
+      key += '0';
+      if (count < 255) {
+        key += static_cast<char>(count);
+      } else {
+        key += '\xFF';
+        for (int shift = 24; shift >= 0; shift -= 8) key += static_cast<char>(count >> shift);
+      }
+      key.append(name, start, count);
+      i = end;
+      continue;
+    }
+    const char32_t cp = DecodeUtf8(name, i);
+    if (cp >= kInvalidByteBase) {
+      key += '\xF8';
+      key += static_cast<char>(cp - kInvalidByteBase);
+      continue;
+    }
+    const char32_t lower = static_cast<char32_t>(std::towlower(static_cast<std::wint_t>(cp)));
+    std::mbstate_t state{};
+    char bytes[MB_LEN_MAX];
+    const std::size_t length = std::c32rtomb(bytes, lower, &state);
+    key.append(bytes, length);
+  }
+  return key;
+}
+
+TEST_F(NaturalOrderTest, KeyIsThePieceByPieceEncoding) {
+  // Runs of letters, digits with and without leading zeros (some of 255 and more), characters
+  // that are not ASCII, whose lower case is (U+0130) or is longer (U+023A), invalid bytes, and
+  // a NUL, which no name holds but a string may.
+  const std::vector<std::string> pieces = {"a",
+                                           "Z",
+                                           "_",
+                                           ".",
+                                           " ",
+                                           "IMG_",
+                                           "0",
+                                           "00",
+                                           "7",
+                                           "0042",
+                                           "123456789",
+                                           std::string(260, '3'),
+                                           std::string(256, '0') + "1",
+                                           "\xC3\x89",
+                                           "\xC4\xB0",
+                                           "\xC8\xBA",
+                                           "\xE9",
+                                           "\xFF",
+                                           "\xF0\x9F\x93\xB7",
+                                           std::string(1, '\0')};
+  std::mt19937 random(11);
+  for (int n = 0; n < 3000; ++n) {
+    std::string name;
+    const std::size_t count = random() % 8;
+    for (std::size_t k = 0; k < count; ++k) name += pieces[random() % pieces.size()];
+    std::string key;
+    AppendNaturalKey(name, key);
+    ASSERT_EQ(key, PlainKey(name)) << '"' << name << '"';
   }
 }
 

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include <dirent.h>
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
@@ -13,6 +14,45 @@
 
 #include "core/file_search.h"
 #include "support/scratch_folder.h"
+
+// The walk reads folders with getdents64. This program's own getdents64 stands in for the C
+// library's (the walk is linked into it), so that a test can list without types, as some file
+// systems do (DT_UNKNOWN), or make the listing of one folder fail part way.
+namespace {
+struct ListingShim {
+  bool blankTypes = false;
+  std::size_t blanked = 0;  // entries whose type was blanked
+  std::string failIn;       // the folder (no trailing '/') whose listing fails after one read
+  std::size_t readsOfFailIn = 0;
+} shim;
+
+std::string FolderOf(int fd) {
+  char path[4096];
+  const ssize_t length =
+      readlink(("/proc/self/fd/" + std::to_string(fd)).c_str(), path, sizeof path);
+  return length > 0 ? std::string(path, static_cast<std::size_t>(length)) : std::string();
+}
+}  // namespace
+
+extern "C" ssize_t getdents64(int fd, void* buffer, size_t size) noexcept {
+  using Real = ssize_t (*)(int, void*, size_t);
+  static const Real real = reinterpret_cast<Real>(dlsym(RTLD_NEXT, "getdents64"));
+  if (!shim.failIn.empty() && FolderOf(fd) == shim.failIn && shim.readsOfFailIn++ > 0) {
+    errno = EIO;
+    return -1;
+  }
+  const ssize_t got = real(fd, buffer, size);
+  if (got > 0 && shim.blankTypes) {
+    char* const bytes = static_cast<char*>(buffer);
+    for (ssize_t at = 0; at < got;) {
+      dirent64* entry = reinterpret_cast<dirent64*>(bytes + at);
+      entry->d_type = DT_UNKNOWN;
+      ++shim.blanked;
+      at += entry->d_reclen;
+    }
+  }
+  return got;
+}
 
 namespace zorvane {
 namespace {
@@ -140,6 +180,34 @@ TEST_F(WalkTest, EntriesInNaturalOrder) {
                     "D R/d9/e/", "F R/d9/e/y.jpg", "D R/d10/", "F R/d10/x.jpg"}));
 }
 
+// Every "holiday" name begins with the same 16 key bytes ("holiday ", the number 2024, "-" and
+// the start of a number): the rest of the keys decide, then the raw names when the keys are
+// equal (case, leading zeros).
+TEST_F(WalkTest, NamesAlikeInTheirFirstKeyBytes) {
+  const Events expected = {"F R/a.jpg",
+                           "F R/holiday 2024-0",
+                           "F R/holiday 2024-00",
+                           "F R/holiday 2024-07-1",
+                           "F R/holiday 2024-07-15",
+                           "F R/holiday 2024-07-15 0001 (copy).jpg",
+                           "F R/Holiday 2024-07-15 0001.jpg",
+                           "F R/holiday 2024-07-15 0001.JPG",
+                           "F R/holiday 2024-07-15 0001.jpg",
+                           "F R/holiday 2024-07-15 001.jpg",
+                           "F R/holiday 2024-07-15 0001.jpg.bak",
+                           "F R/holiday 2024-07-15 0002.jpg",
+                           "F R/holiday 2024-07-15 0010.jpg",
+                           "F R/zzz"};
+  // Made in reverse, so that no file system's own order happens to be the expected one.
+  for (auto event = expected.rbegin(); event != expected.rend(); ++event) {
+    tree_.file(event->substr(4), "");
+  }
+  Events events = Walk(root_, {"*"}).events;
+  ASSERT_FALSE(events.empty());
+  events.erase(events.begin());  // "D R/"
+  EXPECT_EQ(events, expected);
+}
+
 // A rename run later checks that each path still leads to the folder walked: each folder holding
 // a match is identified once, before its first file, and the root through the link it was named by.
 TEST_F(WalkTest, FoldersHoldingMatchesAreIdentifiedOnceBeforeTheirFiles) {
@@ -204,6 +272,42 @@ TEST_F(WalkTest, HiddenAndSystemEntriesAreLeftOut) {
                                    "D R/.hidden/", "F R/.hidden/a.jpg"}));
 }
 
+// Without types from the listing, each entry is examined on its own when its turn comes: the
+// walk reports what it reports with them, and an entry gone by then is taken for a file.
+TEST_F(WalkTest, ListingWithoutTypesWalksAsOneWithThem) {
+  Make({"b.jpg", "a.txt", ".h.jpg", "sub/c.jpg", "sub/.deep/d.JPG", "z.jpg/e.jpg", "gone.jpg",
+        "other/"});
+  tree_.fifo(".x.jpg");
+  tree_.fifo("x.jpg");
+  tree_.link("link.jpg", "sub");
+  const Events expected = {
+      "D R/",           "F R/.h.jpg",     "F R/b.jpg",           "F R/gone.jpg",
+      "F R/link.jpg",   "F R/x.jpg",      "D R/other/",          "D R/sub/",
+      "F R/sub/c.jpg",  "D R/sub/.deep/", "F R/sub/.deep/d.JPG", "D R/z.jpg/",
+      "F R/z.jpg/e.jpg"};
+  EXPECT_EQ(Walk(root_).events, expected);
+
+  shim.blankTypes = true;
+  shim.blanked = 0;
+  Walked walked = Walk(root_);
+  shim.blankTypes = false;
+  EXPECT_GT(shim.blanked, 0u) << "the walk no longer lists through getdents64";
+  EXPECT_TRUE(walked.completed);
+  EXPECT_EQ(walked.events, expected);
+
+  // Events 1 and 2 are "." and "..", 3 is .h.jpg: gone.jpg goes before its turn comes.
+  Hooks hooks;
+  hooks.onProgress = [&](std::size_t n) {
+    if (n == 3) {
+      ASSERT_TRUE(tree_.remove("gone.jpg"));
+    }
+  };
+  shim.blankTypes = true;
+  walked = Walk(root_, {"*.jpg"}, Subfolders::Include, hooks);
+  shim.blankTypes = false;
+  EXPECT_EQ(walked.events, expected);
+}
+
 TEST_F(WalkTest, SymbolicLinksAreFilesAndNeverFollowed) {
   Make({"d/in.jpg"});
   tree_.link("linkdir.jpg", "d");
@@ -247,6 +351,47 @@ TEST_F(WalkTest, AbortInProgressEndsBeforeTheEntryIsExamined) {
   EXPECT_EQ(Walk(root_).found.size(), 4u);  // the next walk runs in full
 }
 
+// One search object serves every search of a window and keeps its buffers: a search of a small
+// folder after a big one, whole or stopped part way, reports the small folder alone.
+TEST_F(WalkTest, SearchAfterABiggerOneReportsOnlyItsOwnFolder) {
+  std::vector<std::string> big;
+  for (int k = 0; k < 300; ++k)
+    big.push_back("big/IMG_" + std::to_string(k) + "_with_a_long_tail.jpg");
+  big.push_back("big/sub/deep.jpg");
+  Make(big);
+  Make({"small/b.jpg", "small/a.txt", "small/A.jpg", "small/c/"});
+  const Events small = {"D R/small/", "F R/small/A.jpg", "F R/small/b.jpg", "D R/small/c/"};
+
+  EXPECT_EQ(Walk(root_ + "big").found.size(), 301u);
+  Walked walked = Walk(root_ + "small");
+  EXPECT_TRUE(walked.completed);
+  EXPECT_EQ(walked.events, small);
+  EXPECT_EQ(walked.progress, (4 + 2) + 2u);
+
+  Hooks hooks;
+  hooks.onProgress = [&](std::size_t n) {
+    if (n == 150) search_.abort();
+  };
+  EXPECT_FALSE(Walk(root_ + "big", {"*.jpg"}, Subfolders::Include, hooks).completed);
+  walked = Walk(root_ + "small");
+  EXPECT_TRUE(walked.completed);
+  EXPECT_EQ(walked.events, small);
+}
+
+// Names of every length from 1 to 255 bytes, in a folder read after one whose records left
+// other bytes where the system pads these: each name is reported whole and exactly.
+TEST_F(WalkTest, NamesOfEveryLength) {
+  std::vector<std::string> expected;
+  for (std::size_t length = 1; length <= 255; ++length) {
+    tree_.file("a/" + std::string(256 - length, 'y'), "");
+    tree_.file("b/" + std::string(length, 'x'), "");
+    expected.push_back(root_ + "b/" + std::string(length, 'x'));
+  }
+  const Walked walked = Walk(root_ + "b", {"*"});
+  EXPECT_EQ(walked.found, expected);
+  EXPECT_EQ(Walk(root_, {"x*"}).found, expected);
+}
+
 TEST_F(WalkTest, NamesThatAreNotUtf8AreReportedWithTheirBytes) {
   Make({"caf\xE9.jpg", "\xFF.JPG", "ok.txt"});
   const Walked walked = Walk(root_);
@@ -284,8 +429,8 @@ TEST_F(WalkTest, UnreadableFolderCountsAsEmpty) {
             "D R/b/\ncompleted\n");
 }
 
-// Running out of descriptors is not a folder's fault: the walk ends rather than go on with
-// holes in what it reports.
+// Running out of descriptors or a listing that fails part way (EIO) is not a folder's fault:
+// the walk ends rather than go on with holes in what it reports.
 TEST_F(WalkTest, OtherListingErrorsEndTheWholeWalk) {
   Make({"1.jpg", "a/2.jpg", "b/3.jpg"});
   const std::string out = InChild([&]() -> std::string {
@@ -293,14 +438,20 @@ TEST_F(WalkTest, OtherListingErrorsEndTheWholeWalk) {
     if (setrlimit(RLIMIT_NOFILE, &limit) != 0) return "setrlimit failed";
     std::vector<int> spare;
     for (int fd; (fd = open("/dev/null", O_RDONLY)) >= 0;) spare.push_back(fd);
-    // Two left: the root and its listing; then the subfolder "a" opens but cannot be listed.
-    close(spare.back());
-    spare.pop_back();
+    // One left, for the root; then the subfolder "a" cannot be opened.
     close(spare.back());
     const Walked walked = Walk(root_);
     return Join(walked.events) + (walked.completed ? "completed\n" : "ended\n");
   });
   EXPECT_EQ(out, "D R/\nF R/1.jpg\nD R/a/\nended\n");
+
+  shim.failIn = root_ + "a";
+  shim.readsOfFailIn = 0;
+  const Walked walked = Walk(root_);
+  shim.failIn.clear();
+  EXPECT_EQ(shim.readsOfFailIn, 2u) << "the listing of a/ was not read twice";
+  EXPECT_FALSE(walked.completed);
+  EXPECT_EQ(walked.events, (Events{"D R/", "F R/1.jpg", "D R/a/"}));
 }
 
 // Each level holds f.jpg, the next level and z/g.jpg; the whole path passes 4096 bytes, and

@@ -3,7 +3,6 @@
 
 #include <dirent.h>
 #include <fcntl.h>
-#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -29,28 +28,39 @@ constexpr int kFolderFlags = O_RDONLY | O_DIRECTORY | O_CLOEXEC;
 FolderHandle& FolderHandle::operator=(FolderHandle&& other) noexcept {
   if (this != &other) {
     close();
-    fd_ = other.fd_;
-    other.fd_ = -1;
+    dir_ = other.dir_;
+    other.dir_ = nullptr;
   }
   return *this;
 }
 
+int FolderHandle::adopt(int fd) {
+  if (fd < 0) return errno;
+  dir_ = ::fdopendir(fd);
+  if (dir_ == nullptr) {
+    const int error = errno;
+    ::close(fd);
+    return error;
+  }
+  return 0;
+}
+
 int FolderHandle::open(const std::string& path) {
   close();
-  fd_ = ::open(path.c_str(), kFolderFlags);
-  return fd_ < 0 ? errno : 0;
+  return adopt(::open(path.c_str(), kFolderFlags));
 }
 
 int FolderHandle::openChild(const FolderHandle& parent, const char* name) {
   close();
-  fd_ = ::openat(parent.fd_, name, kFolderFlags | O_NOFOLLOW);
-  return fd_ < 0 ? errno : 0;
+  return adopt(::openat(parent.fd(), name, kFolderFlags | O_NOFOLLOW));
 }
 
 void FolderHandle::close() {
-  if (fd_ >= 0) ::close(fd_);
-  fd_ = -1;
+  if (dir_ != nullptr) ::closedir(dir_);
+  dir_ = nullptr;
 }
+
+int FolderHandle::fd() const { return dir_ != nullptr ? ::dirfd(dir_) : -1; }
 
 EntryType entryTypeOf(const FolderHandle& folder, const char* name) {
   struct stat st;
@@ -62,48 +72,45 @@ EntryType entryTypeOf(const FolderHandle& folder, const char* name) {
 
 namespace {
 
-// The room left for each system call. The C library's listing reads 32 KiB at a time; more
-// means fewer calls for a big folder.
-constexpr std::size_t kReadSize = 64 * 1024;
-
-// The layout FolderReader reads records by; the type values its table follows.
-static_assert(offsetof(dirent64, d_reclen) == 16 && offsetof(dirent64, d_type) == 18 &&
-              offsetof(dirent64, d_name) == 19);
-static_assert(DT_UNKNOWN == 0 && DT_DIR == 4 && DT_REG == 8 && DT_LNK == 10 && DT_WHT == 14);
+EntryType FromDirentType(unsigned char type) {
+  switch (type) {
+    case DT_REG:
+      return EntryType::File;
+    case DT_DIR:
+      return EntryType::Folder;
+    case DT_LNK:
+      return EntryType::SymLink;
+    case DT_UNKNOWN:
+      return EntryType::Unknown;
+    default:
+      return EntryType::Special;
+  }
+}
 
 }  // namespace
 
-FolderReader::~FolderReader() {
-  if (buffer_ != nullptr) ::munmap(buffer_, capacity_);
-}
-
 int FolderReader::read(const FolderHandle& folder) {
-  used_ = 0;
+  records_.clear();
+  entries_ = 0;
   for (;;) {
-    if (capacity_ - used_ < kReadSize) {
-      // Doubled and kept: a search reads folder after folder into the same buffer. The system
-      // moves its pages rather than copy them, so a folder of a million entries does not hold
-      // its records twice while they are read.
-      const std::size_t capacity = std::max(2 * capacity_, used_ + kReadSize);
-      void* const grown = buffer_ == nullptr
-                              ? ::mmap(nullptr, capacity, PROT_READ | PROT_WRITE,
-                                       MAP_PRIVATE | MAP_ANONYMOUS, -1, 0)
-                              : ::mremap(buffer_, capacity_, capacity, MREMAP_MAYMOVE);
-      if (grown == MAP_FAILED) {
-        used_ = 0;
-        return errno;
-      }
-      buffer_ = static_cast<char*>(grown);
-      capacity_ = capacity;
+    errno = 0;
+    const dirent* entry = ::readdir(folder.dir_);
+    if (entry == nullptr) {
+      if (errno == 0) return 0;
+      const int error = errno;
+      records_.clear();
+      entries_ = 0;
+      return error;
     }
-    // Read straight from the system: the C library's readdir takes a lock for every entry.
-    const ssize_t got = ::getdents64(folder.fd(), buffer_ + used_, capacity_ - used_);
-    if (got == 0) return 0;
-    if (got < 0) {
-      used_ = 0;
-      return errno;
-    }
-    used_ += static_cast<std::size_t>(got);
+    const char* name = entry->d_name;
+    if (name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0'))) continue;
+    const auto length = static_cast<std::uint16_t>(std::strlen(name));
+    char head[kNameAt];
+    std::memcpy(head, &length, sizeof length);
+    head[2] = static_cast<char>(FromDirentType(entry->d_type));
+    records_.append(head, kNameAt);
+    records_.append(name, length + 1u);
+    ++entries_;
   }
 }
 

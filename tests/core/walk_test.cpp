@@ -15,14 +15,14 @@
 #include "core/file_search.h"
 #include "support/scratch_folder.h"
 
-// The walk reads folders with getdents64. This program's own getdents64 stands in for the C
+// The walk lists folders with readdir. This program's own readdir stands in for the C
 // library's (the walk is linked into it), so that a test can list without types, as some file
 // systems do (DT_UNKNOWN), or make the listing of one folder fail part way.
 namespace {
 struct ListingShim {
   bool blankTypes = false;
   std::size_t blanked = 0;  // entries whose type was blanked
-  std::string failIn;       // the folder (no trailing '/') whose listing fails after one read
+  std::string failIn;       // the folder (no trailing '/') whose listing fails after one entry
   std::size_t readsOfFailIn = 0;
 } shim;
 
@@ -34,24 +34,19 @@ std::string FolderOf(int fd) {
 }
 }  // namespace
 
-extern "C" ssize_t getdents64(int fd, void* buffer, size_t size) noexcept {
-  using Real = ssize_t (*)(int, void*, size_t);
-  static const Real real = reinterpret_cast<Real>(dlsym(RTLD_NEXT, "getdents64"));
-  if (!shim.failIn.empty() && FolderOf(fd) == shim.failIn && shim.readsOfFailIn++ > 0) {
+extern "C" dirent* readdir(DIR* dir) {
+  using Real = dirent* (*)(DIR*);
+  static const Real real = reinterpret_cast<Real>(dlsym(RTLD_NEXT, "readdir"));
+  if (!shim.failIn.empty() && FolderOf(dirfd(dir)) == shim.failIn && shim.readsOfFailIn++ > 0) {
     errno = EIO;
-    return -1;
+    return nullptr;
   }
-  const ssize_t got = real(fd, buffer, size);
-  if (got > 0 && shim.blankTypes) {
-    char* const bytes = static_cast<char*>(buffer);
-    for (ssize_t at = 0; at < got;) {
-      dirent64* entry = reinterpret_cast<dirent64*>(bytes + at);
-      entry->d_type = DT_UNKNOWN;
-      ++shim.blanked;
-      at += entry->d_reclen;
-    }
+  dirent* const entry = real(dir);
+  if (entry != nullptr && shim.blankTypes) {
+    entry->d_type = DT_UNKNOWN;
+    ++shim.blanked;
   }
-  return got;
+  return entry;
 }
 
 namespace zorvane {
@@ -291,7 +286,7 @@ TEST_F(WalkTest, ListingWithoutTypesWalksAsOneWithThem) {
   shim.blanked = 0;
   Walked walked = Walk(root_);
   shim.blankTypes = false;
-  EXPECT_GT(shim.blanked, 0u) << "the walk no longer lists through getdents64";
+  EXPECT_GT(shim.blanked, 0u) << "the walk no longer lists through readdir";
   EXPECT_TRUE(walked.completed);
   EXPECT_EQ(walked.events, expected);
 

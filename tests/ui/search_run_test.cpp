@@ -26,6 +26,7 @@ class SearchRunTest : public QObject {
   void subfoldersOnlyWhenAsked();
   void nothingFound();
   void stopDuringASearchDiscardsTheResult();
+  void stopIsSeenAtTheWindowsOwnPace();
   void aNewSearchResetsListAndCount();
   void successiveSearchesListOnlyTheirOwnFiles();
   void statusLineShowsTheFolderBeingEntered();
@@ -129,6 +130,18 @@ void SearchRunTest::stopDuringASearchDiscardsTheResult() {
   QVERIFY(f->button("br_iniciar")->isEnabled());
   QCOMPARE(f->child<QLabel>("msg")->text(),
            QString("Clique aqui para iniciar o processo de busca"));
+}
+
+// With an interval above 0 the walk asks the clock only every few hundred entries; it must still
+// hand events over while it goes, so that a stop is seen before the walk ends.
+void SearchRunTest::stopIsSeenAtTheWindowsOwnPace() {
+  // Long enough to take well over the 1 ms interval, in any build.
+  for (int i = 0; i < 20000; ++i) t->file("f" + std::to_string(i) + ".jpg");
+  f->window().setEventInterval(1, 16);
+  f->fill(QString::fromStdString(t->root()), "jpg", "p");
+  f->search([&] { f->button("bt_parar")->click(); });
+  QCOMPARE(f->messages.texts, QStringList{"Processo de Busca Cancelado"});
+  QVERIFY(f->window().foundFiles().empty());
 }
 
 void SearchRunTest::aNewSearchResetsListAndCount() {

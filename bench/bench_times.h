@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <chrono>
 #include <functional>
+#include <utility>
 #include <vector>
 
 struct Times {
@@ -32,10 +33,15 @@ inline Times Measure(const std::function<void()>& run) {
   return {wall, CpuSeconds() - cpuStart};
 }
 
+/// The median of `values` (the upper one of an even count).
+inline double MedianOf(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  return values[values.size() / 2];
+}
+
 /// The median of one field over the runs.
 inline double Median(const std::vector<Times>& runs, double Times::*field) {
   std::vector<double> values;
   for (const Times& run : runs) values.push_back(run.*field);
-  std::sort(values.begin(), values.end());
-  return values[values.size() / 2];
+  return MedianOf(std::move(values));
 }

@@ -100,10 +100,6 @@ double Lowest(const std::vector<double>& values) {
 double Highest(const std::vector<double>& values) {
   return *std::max_element(values.begin(), values.end());
 }
-double MedianOf(std::vector<double> values) {
-  std::sort(values.begin(), values.end());
-  return values[values.size() / 2];
-}
 
 }  // namespace
 

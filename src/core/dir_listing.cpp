@@ -90,27 +90,18 @@ EntryType FromDirentType(unsigned char type) {
 }  // namespace
 
 int FolderReader::read(const FolderHandle& folder) {
-  records_.clear();
-  entries_ = 0;
+  names_.clear();
+  entries_.clear();
   for (;;) {
     errno = 0;
     const dirent* entry = ::readdir(folder.dir_);
-    if (entry == nullptr) {
-      if (errno == 0) return 0;
-      const int error = errno;
-      records_.clear();
-      entries_ = 0;
-      return error;
-    }
+    if (entry == nullptr) return errno;
     const char* name = entry->d_name;
     if (name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0'))) continue;
-    const auto length = static_cast<std::uint16_t>(std::strlen(name));
-    char head[kNameAt];
-    std::memcpy(head, &length, sizeof length);
-    head[2] = static_cast<char>(FromDirentType(entry->d_type));
-    records_.append(head, kNameAt);
-    records_.append(name, length + 1u);
-    ++entries_;
+    const std::size_t length = std::strlen(name);
+    entries_.push_back({static_cast<std::uint32_t>(names_.size()),
+                        static_cast<std::uint16_t>(length), FromDirentType(entry->d_type)});
+    names_.append(name, length + 1);
   }
 }
 

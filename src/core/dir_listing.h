@@ -5,9 +5,9 @@
 #include <dirent.h>
 
 #include <cstdint>
-#include <cstring>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace zorvane {
 
@@ -51,8 +51,7 @@ class FolderHandle {
 EntryType entryTypeOf(const FolderHandle& folder, const char* name);
 
 /// All entries of one folder, except "." and "..", in the order the system lists them, each
-/// with the type the listing gives for free. The names are kept back to back in one buffer that
-/// serves folder after folder.
+/// with the type the listing gives for free. One reader serves folder after folder.
 class FolderReader {
  public:
   /// Reads the whole of `folder`, which must be freshly opened (its listing is read from where
@@ -60,32 +59,26 @@ class FolderReader {
   /// read whole (then what was read is to be ignored).
   int read(const FolderHandle& folder);
 
+  std::size_t size() const { return entries_.size(); }
   /// Calls visit(nameOffset, name, type) for each entry in the order read; nameOffset is where
   /// the name is kept, for nameAt.
   template <class Visit>
   void forEach(Visit&& visit) const {
-    const char* const records = records_.data();
-    for (std::size_t at = 0; at < records_.size();) {
-      // A record: the name's length (2 bytes), the entry's type, the name and a NUL byte.
-      std::uint16_t length;
-      std::memcpy(&length, records + at, sizeof length);
-      const auto type = static_cast<EntryType>(records[at + 2]);
-      const auto nameOffset = static_cast<std::uint32_t>(at + kNameAt);
-      at += kNameAt + length + 1u;
-      visit(nameOffset, std::string_view(records + nameOffset, length), type);
-    }
+    for (const Entry& e : entries_) visit(e.offset, nameAt(e.offset, e.length), e.type);
   }
   /// The `length` bytes at `offset`: a name that forEach gave, followed by a NUL byte.
   std::string_view nameAt(std::uint32_t offset, std::size_t length) const {
-    return {records_.data() + offset, length};
+    return {names_.data() + offset, length};
   }
-  /// The number of entries read.
-  std::size_t mostEntries() const { return entries_; }
 
  private:
-  static constexpr std::size_t kNameAt = 3;
-  std::string records_;
-  std::size_t entries_ = 0;
+  struct Entry {
+    std::uint32_t offset;
+    std::uint16_t length;
+    EntryType type;
+  };
+  std::string names_;  // the names back to back, each followed by a NUL byte
+  std::vector<Entry> entries_;
 };
 
 }  // namespace zorvane

@@ -232,7 +232,7 @@ int Walker::ListFolder(const FolderHandle& folder) {
   if (const int error = reader_.read(folder); error != 0) return error;
   order_.clear();
   // Room for every entry at once, so that a big folder's records are not moved as they come.
-  order_.reserve(reader_.mostEntries());
+  order_.reserve(reader_.size());
   std::size_t usedKeys = 0;
   reader_.forEach([&](std::uint32_t nameOffset, std::string_view name, EntryType type) {
     // Room for the longest key the name can give, and for the whole head read past its end.

@@ -9,7 +9,8 @@ namespace zorvane {
 void ProcessPendingEvents();
 
 /// Says "due" at most once per interval. One clock read per call (a few nanoseconds), so a run
-/// can ask it for every item it handles.
+/// can ask it for every item that costs a system call or more (a rename); a loop of cheaper
+/// steps asks it every few hundred (WindowRun::step).
 class Throttle {
  public:
   explicit Throttle(int intervalMs) : intervalMs_(intervalMs) { clock_.start(); }

@@ -13,7 +13,6 @@ WindowRun::WindowRun(MainWindow& window, RunState state, std::function<QString()
       status_(std::move(status)),
       pump_(window.pumpMs_),
       statusPaint_(window.statusMs_) {
-  if (window.pumpMs_ > 0) stepsPerClockRead_ = stepsToClockRead_ = kStepsPerClockRead;
   window_.setRunState(state);
   // A stop asked for stays visible until the next search or rename starts.
   if (state != RunState::SelectingAll) window_.stopRequested_ = false;
@@ -33,8 +32,7 @@ bool WindowRun::handOver() {
 }
 
 bool WindowRun::step() {
-  if (--stepsToClockRead_ != 0) return false;
-  stepsToClockRead_ = stepsPerClockRead_;
+  if (window_.pumpMs_ > 0 && ++steps_ % kStepsPerClockRead != 0) return false;
   return handOver();
 }
 

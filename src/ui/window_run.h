@@ -55,8 +55,7 @@ class WindowRun {
   bool statusPainted_ = false;
   Throttle pump_;
   Throttle statusPaint_;
-  unsigned stepsPerClockRead_ = 1;
-  unsigned stepsToClockRead_ = 1;
+  unsigned steps_ = 0;  // step() calls so far
 };
 
 }  // namespace zorvane

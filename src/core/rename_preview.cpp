@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "core/resident_memory.h"
 #include "core/target_name.h"
 
 namespace zorvane {
@@ -22,6 +23,7 @@ RenamePreview PreviewRenameRun(RenameDisk& disk, PathListView sources,
                                std::string_view prefix, std::int64_t checkedCount) {
   RenamePreview preview{std::string(prefix), checkedCount, {}};
   preview.entries.reserve(static_cast<std::size_t>(std::max<std::int64_t>(checkedCount, 0)));
+  MakeResident(preview.entries.data(), preview.entries.capacity() * sizeof(PreviewEntry));
   RenameRunPlan plan(disk, sources, isChecked);
   plan.keepNoUndoRecord();
   std::int64_t number = 0;

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "core/rename_errors.h"
+#include "core/resident_memory.h"
 
 namespace zorvane {
 namespace {
@@ -92,6 +93,8 @@ RenameRunPlan::RenameRunPlan(RenameDisk& disk, PathListView sources,
                              std::function<bool(std::size_t)> isChecked)
     : disk_(disk), sources_(sources), isChecked_(std::move(isChecked)) {
   if (sources.size() >= kNone) throw std::length_error("too many entries for one rename run");
+  slots_.reserve(sources.size());
+  MakeResident(slots_.data(), slots_.capacity() * sizeof(Slot));
   slots_.resize(sources.size());
 }
 

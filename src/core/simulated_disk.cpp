@@ -8,6 +8,10 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
+#include <stdexcept>
+
+#include "core/resident_memory.h"
 
 namespace zorvane {
 namespace {
@@ -55,18 +59,20 @@ class SimulatedDisk::Folder {
     Found target = find(to);
     FileIdentity taken;
     if (identify(target, to, taken) == 0) return EEXIST;
-    if (source.entry != kNone) {
-      entries_[source.entry].present = false;
+    if (source.at != kNone) {
+      Record gone = record(source.at);
+      gone.present = false;
+      store(source.at, gone);
     } else {
-      insert(from, source.hash, {0, 0, Other, false, 0});
-      target = find(to);  // the index may have grown
+      add(from, source.hash, {0, 0, Other, false});
+      target = find(to);  // where case is ignored, `from` may be the name just added
     }
-    const Type type = moved.regularFile ? Regular : moved.folder ? Directory : Other;
-    if (target.entry != kNone) {
-      entries_[target.entry] = {entries_[target.entry].offset, entries_[target.entry].length, type,
-                                true, moved.inode};
+    const Record now{moved.inode, static_cast<std::uint16_t>(to.size()),
+                     moved.regularFile ? Regular : moved.folder ? Directory : Other, true};
+    if (target.at != kNone) {
+      store(target.at, now);
     } else {
-      insert(to, target.hash, {0, 0, type, true, moved.inode});
+      add(to, target.hash, now);
     }
     return 0;
   }
@@ -75,28 +81,46 @@ class SimulatedDisk::Folder {
   static constexpr std::uint32_t kNone = UINT32_MAX;
   enum Type : std::uint8_t { Other, Regular, Directory };
 
-  struct Entry {
-    std::uint32_t offset;  // of the name in names_
+  // Each name is kept right after a record of what is known of it, so that a look-up that finds
+  // the name reads one place in memory and not two: in a folder of 100,000 names each of those
+  // reads misses the caches.
+  struct Record {
+    std::uint64_t inode;
     std::uint16_t length;
     Type type;
     bool present;
-    std::uint64_t inode;
   };
+  static_assert(sizeof(Record) % sizeof(std::uint64_t) == 0);
+  static constexpr std::size_t kRecordWords = sizeof(Record) / sizeof(std::uint64_t);
 
   struct Found {
     std::uint64_t hash;
-    std::uint32_t entry;  // kNone when the name is not there
+    std::uint32_t at;  // the record's place in words_, kNone when the name is not there
   };
 
+  Record record(std::uint32_t at) const {
+    Record r;
+    std::memcpy(&r, &words_[at], sizeof r);
+    return r;
+  }
+  void store(std::uint32_t at, const Record& r) { std::memcpy(&words_[at], &r, sizeof r); }
+  std::string_view name(std::uint32_t at) const {
+    return {reinterpret_cast<const char*>(&words_[at + kRecordWords]), record(at).length};
+  }
+  // The record after the one at `at`, in the order they were added.
+  std::uint32_t next(std::uint32_t at) const {
+    return at + static_cast<std::uint32_t>(kRecordWords + (record(at).length + 7) / 8);
+  }
+
   int identify(const Found& found, std::string_view name, FileIdentity& id) {
-    if (found.entry != kNone) {
-      const Entry& e = entries_[found.entry];
-      if (!e.present) return ENOENT;
+    if (found.at != kNone) {
+      const Record r = record(found.at);
+      if (!r.present) return ENOENT;
       id = FileIdentity();
       id.device = device_;
-      id.inode = e.inode;
-      id.regularFile = e.type == Regular;
-      id.folder = e.type == Directory;
+      id.inode = r.inode;
+      id.regularFile = r.type == Regular;
+      id.folder = r.type == Directory;
       return 0;
     }
     if (listed_) return ENOENT;
@@ -119,9 +143,7 @@ class SimulatedDisk::Folder {
           type = S_ISREG(st.st_mode) ? Regular : S_ISDIR(st.st_mode) ? Directory : Other;
         }
       }
-      entries_.push_back({static_cast<std::uint32_t>(names_.size()),
-                          static_cast<std::uint16_t>(name.size()), type, true, entry->d_ino});
-      names_.append(name);
+      append(name, {entry->d_ino, static_cast<std::uint16_t>(name.size()), type, true});
     }
     closedir(dir);
     listed_ = true;
@@ -129,8 +151,8 @@ class SimulatedDisk::Folder {
     // Indexed once the folder is read and its letter case told (the hash folds letters where
     // case is ignored); with room for a new name per listed one, as a run over the whole folder
     // takes.
-    names_.reserve(2 * names_.size());
-    reserve(2 * entries_.size());
+    ReserveResident(words_, words_.size());
+    reserve(2 * count_);
   }
 
   // The first listed name with an ASCII letter, asked for with its letters' case swapped: a file
@@ -138,18 +160,18 @@ class SimulatedDisk::Folder {
   // one file under two names the same way: FUSE FAT drivers give each name its own inode number).
   // A folder without such a name has nothing that case could confuse.
   bool tellIgnoresCase() {
-    for (const Entry& e : entries_) {
-      const std::string_view name(names_.data() + e.offset, e.length);
-      if (std::none_of(name.begin(), name.end(), IsAsciiLetter)) continue;
-      std::string swapped(name);
+    for (std::uint32_t at = 0; at < words_.size(); at = next(at)) {
+      if (std::none_of(name(at).begin(), name(at).end(), IsAsciiLetter)) continue;
+      std::string swapped(name(at));
       for (char& c : swapped) {
         if (IsAsciiLetter(c)) c ^= 0x20;
       }
       FileIdentity found;
       if (RealIdentify(fullPath(swapped), found) != 0) return false;
-      return std::none_of(entries_.begin(), entries_.end(), [&](const Entry& other) {
-        return std::string_view(names_.data() + other.offset, other.length) == swapped;
-      });
+      for (std::uint32_t other = 0; other < words_.size(); other = next(other)) {
+        if (name(other) == swapped) return false;
+      }
+      return true;
     }
     return false;
   }
@@ -170,17 +192,17 @@ class SimulatedDisk::Folder {
     return h;
   }
 
-  bool same(const Entry& e, std::string_view name) const {
-    if (e.length != name.size()) return false;
-    const char* stored = names_.data() + e.offset;
-    if (!ignoresCase_) return std::equal(name.begin(), name.end(), stored);
-    return std::equal(name.begin(), name.end(), stored,
+  bool same(std::uint32_t at, std::string_view wanted) const {
+    const std::string_view stored = name(at);
+    if (stored.size() != wanted.size()) return false;
+    if (!ignoresCase_) return stored == wanted;
+    return std::equal(wanted.begin(), wanted.end(), stored.begin(),
                       [](char a, char b) { return FoldAscii(a) == FoldAscii(b); });
   }
 
   // Each slot of the index holds the upper half of the name's hash (which also places it) beside
-  // its entry + 1, so that a probe reads an entry and its name only when the hashes agree: in a
-  // folder of 100,000 names every read elsewhere is a cache miss.
+  // its record's place + 1, so that a probe reads a record and its name only when the hashes
+  // agree.
   static std::uint32_t tag(std::uint64_t hash) { return static_cast<std::uint32_t>(hash >> 32); }
 
   Found find(std::string_view name) const {
@@ -190,18 +212,28 @@ class SimulatedDisk::Folder {
     for (std::size_t at = tag(h) & mask; index_[at] != 0; at = (at + 1) & mask) {
       if (tag(index_[at]) != tag(h)) continue;
       const auto k = static_cast<std::uint32_t>((index_[at] & 0xFFFFFFFFull) - 1);
-      if (same(entries_[k], name)) return {h, k};
+      if (same(k, name)) return {h, k};
     }
     return {h, kNone};
   }
 
-  void insert(std::string_view name, std::uint64_t h, Entry entry) {
-    if (2 * (entries_.size() + 1) > index_.size()) reserve(std::max<std::size_t>(8, index_.size()));
-    entry.offset = static_cast<std::uint32_t>(names_.size());
-    entry.length = static_cast<std::uint16_t>(name.size());
-    names_.append(name);
-    entries_.push_back(entry);
-    place((h & 0xFFFFFFFF00000000ull) | entries_.size());
+  // Keeps `name` with its record, unindexed; returns its place.
+  std::uint32_t append(std::string_view name, Record r) {
+    const std::size_t words = kRecordWords + (name.size() + 7) / 8;
+    if (words_.size() + words >= kNone) throw std::length_error("too many names in one folder");
+    ReserveResident(words_, words);
+    const auto at = static_cast<std::uint32_t>(words_.size());
+    words_.resize(words_.size() + words);
+    r.length = static_cast<std::uint16_t>(name.size());
+    store(at, r);
+    std::memcpy(&words_[at + kRecordWords], name.data(), name.size());
+    ++count_;
+    return at;
+  }
+
+  void add(std::string_view name, std::uint64_t h, Record r) {
+    if (2 * (count_ + 1) > index_.size()) reserve(std::max<std::size_t>(8, index_.size()));
+    place((h & 0xFFFFFFFF00000000ull) | (append(name, r) + 1ull));
   }
 
   void place(std::uint64_t slot) {
@@ -216,11 +248,11 @@ class SimulatedDisk::Folder {
     std::size_t size = 16;
     while (size < 2 * count) size *= 2;
     if (size <= index_.size()) return;
-    entries_.reserve(count);
+    index_.reserve(size);
+    MakeResident(index_.data(), size * sizeof(index_[0]));
     index_.assign(size, 0);
-    for (std::uint32_t k = 0; k < entries_.size(); ++k) {
-      const Entry& e = entries_[k];
-      place((hash({names_.data() + e.offset, e.length}) & 0xFFFFFFFF00000000ull) | (k + 1ull));
+    for (std::uint32_t at = 0; at < words_.size(); at = next(at)) {
+      place((hash(name(at)) & 0xFFFFFFFF00000000ull) | (at + 1ull));
     }
   }
 
@@ -229,9 +261,9 @@ class SimulatedDisk::Folder {
   std::uint64_t device_ = 0;
   bool listed_ = false;
   bool ignoresCase_ = false;
-  std::string names_;                 // every name, one after the other
-  std::vector<Entry> entries_;        // in the order listed, then added
-  std::vector<std::uint64_t> index_;  // open-addressed: slot(), 0 when free
+  std::vector<std::uint64_t> words_;  // each name after its Record, from an 8-byte boundary
+  std::size_t count_ = 0;             // names in words_
+  std::vector<std::uint64_t> index_;  // open-addressed: tag and place + 1, 0 when free
 };
 
 SimulatedDisk::SimulatedDisk() = default;

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/path_list.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -8,6 +9,8 @@
 #include <new>
 #include <stdexcept>
 #include <utility>
+
+#include "core/resident_memory.h"
 
 namespace zorvane {
 namespace {
@@ -34,6 +37,23 @@ std::size_t Grown(std::size_t capacity, std::size_t needed, std::size_t least) {
 constexpr std::size_t kLeastBytes = 4096;
 constexpr std::size_t kLeastEntries = 256;
 
+// A growing list writes each new page of its blocks once, and the first write to a page costs a
+// page fault: about 10 µs on the virtual machines we measured, where they were a fifth of a first
+// search of 334,000 files. The pages are asked for a step ahead of the writes instead, in one
+// call a step; a step is small beside a list that takes it, and the memory resident beyond the
+// paths stays within one.
+constexpr std::size_t kResidentStep = 256 * 1024;
+
+// How far `block` is resident once `needed` bytes of it are to be written, asking for the next
+// step when `needed` goes beyond `resident`.
+std::size_t ResidentFor(void* block, std::size_t resident, std::size_t needed,
+                        std::size_t capacity) {
+  if (needed <= resident) return resident;
+  const std::size_t ahead = std::min(capacity, std::max(needed, resident + kResidentStep));
+  MakeResident(static_cast<char*>(block) + resident, ahead - resident);
+  return ahead;
+}
+
 }  // namespace
 
 PathList::PathList(const PathList& other) : PathList() { *this = other; }
@@ -44,7 +64,9 @@ PathList::PathList(PathList&& other) noexcept
       byteCapacity_(std::exchange(other.byteCapacity_, 0)),
       offsets_(std::exchange(other.offsets_, nullptr)),
       size_(std::exchange(other.size_, 0)),
-      offsetCapacity_(std::exchange(other.offsetCapacity_, 0)) {}
+      offsetCapacity_(std::exchange(other.offsetCapacity_, 0)),
+      residentBytes_(std::exchange(other.residentBytes_, 0)),
+      residentOffsetBytes_(std::exchange(other.residentOffsetBytes_, 0)) {}
 
 PathList& PathList::operator=(const PathList& other) {
   if (this == &other) return *this;
@@ -57,6 +79,8 @@ PathList& PathList::operator=(const PathList& other) {
   }
   used_ = other.used_;
   size_ = other.size_;
+  residentBytes_ = std::max(residentBytes_, used_);
+  residentOffsetBytes_ = std::max(residentOffsetBytes_, size_ * sizeof(std::size_t));
   return *this;
 }
 
@@ -69,6 +93,8 @@ PathList& PathList::operator=(PathList&& other) noexcept {
   offsets_ = std::exchange(other.offsets_, nullptr);
   size_ = std::exchange(other.size_, 0);
   offsetCapacity_ = std::exchange(other.offsetCapacity_, 0);
+  residentBytes_ = std::exchange(other.residentBytes_, 0);
+  residentOffsetBytes_ = std::exchange(other.residentOffsetBytes_, 0);
   return *this;
 }
 
@@ -80,6 +106,7 @@ void PathList::release() noexcept {
   bytes_ = nullptr;
   offsets_ = nullptr;
   used_ = byteCapacity_ = size_ = offsetCapacity_ = 0;
+  residentBytes_ = residentOffsetBytes_ = 0;
 }
 
 void PathList::reserveBytes(std::size_t bytes) {
@@ -106,6 +133,10 @@ void PathList::push_back(std::string_view path) {
     reserveBytes(Grown(byteCapacity_, needed, kLeastBytes));
     if (own) path = std::string_view(bytes_ + at, path.size());
   }
+  residentBytes_ = ResidentFor(bytes_, residentBytes_, needed, byteCapacity_);
+  residentOffsetBytes_ =
+      ResidentFor(offsets_, residentOffsetBytes_, (size_ + 1) * sizeof(std::size_t),
+                  offsetCapacity_ * sizeof(std::size_t));
   if (!path.empty()) std::memcpy(bytes_ + used_, path.data(), path.size());
   bytes_[needed - 1] = '\0';
   offsets_[size_++] = used_;
@@ -133,10 +164,12 @@ void PathList::shrinkToFit() {
   if (used_ < byteCapacity_) {
     bytes_ = Resized(bytes_, used_);
     byteCapacity_ = used_;
+    residentBytes_ = std::min(residentBytes_, byteCapacity_);
   }
   if (size_ < offsetCapacity_) {
     offsets_ = Resized(offsets_, size_);
     offsetCapacity_ = size_;
+    residentOffsetBytes_ = std::min(residentOffsetBytes_, offsetCapacity_ * sizeof(std::size_t));
   }
 }
 

@@ -136,6 +136,9 @@ class PathList {
   std::size_t* offsets_ = nullptr;  // malloc'ed: where each path begins in bytes_
   std::size_t size_ = 0;
   std::size_t offsetCapacity_ = 0;
+  // How far each block is resident: written, or asked for ahead of the writes (see push_back).
+  std::size_t residentBytes_ = 0;
+  std::size_t residentOffsetBytes_ = 0;
 };
 
 /// A read-only view of a list of paths, held in a PathList or in a vector of strings: what the

@@ -15,7 +15,8 @@ void MakeResident(void* data, std::size_t bytes) {
   const auto begin = (reinterpret_cast<std::uintptr_t>(data) + page - 1) & ~(page - 1);
   const auto end = (reinterpret_cast<std::uintptr_t>(data) + bytes) & ~(page - 1);
   if (end <= begin || end - begin < kLeast) return;
-  // A failure (an older kernel, memory that is not ours to populate) leaves the faults as they were.
+  // A failure (an older kernel, memory that is not ours to populate) leaves the faults as they
+  // were.
   madvise(reinterpret_cast<void*>(begin), end - begin, MADV_POPULATE_WRITE);
 #else
   (void)data;

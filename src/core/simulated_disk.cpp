@@ -68,7 +68,10 @@ class SimulatedDisk::Folder {
       target = find(to);  // where case is ignored, `from` may be the name just added
     }
     const Record now{moved.inode, static_cast<std::uint16_t>(to.size()),
-                     moved.regularFile ? Regular : moved.folder ? Directory : Other, true};
+                     moved.regularFile ? Regular
+                     : moved.folder    ? Directory
+                                       : Other,
+                     true};
     if (target.at != kNone) {
       store(target.at, now);
     } else {

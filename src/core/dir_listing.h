@@ -60,6 +60,10 @@ class FolderReader {
   int read(const FolderHandle& folder);
 
   std::size_t size() const { return entries_.size(); }
+  /// The memory held for names and records, used or not.
+  std::size_t capacityBytes() const {
+    return names_.capacity() + entries_.capacity() * sizeof(Entry);
+  }
   /// Calls visit(nameOffset, name, type) for each entry in the order read; nameOffset is where
   /// the name is kept, for nameAt.
   template <class Visit>

@@ -69,6 +69,10 @@ struct FileSearch::Buffers {
   FolderReader reader;          // the folder being scanned, its names among its records
   std::string keys;             // the sort keys longer than their head, with room to spare
   std::vector<SortItem> order;  // the folder's entries, put in natural order
+
+  std::size_t capacityBytes() const {
+    return reader.capacityBytes() + keys.capacity() + order.capacity() * sizeof(SortItem);
+  }
 };
 
 namespace {
@@ -314,8 +318,16 @@ bool FileSearch::run() {
     ~Reset() { searching = false; }
   } reset{searching_};
   if (!buffers_) buffers_ = std::make_unique<Buffers>();
-  Walker walker(*this, aborted_, buffers_->reader, buffers_->keys, buffers_->order);
-  return walker.Run();
+  bool completed = false;
+  {
+    Walker walker(*this, aborted_, buffers_->reader, buffers_->keys, buffers_->order);
+    completed = walker.Run();
+  }
+  // Buffers for folders of a few thousand entries come back from the heap's free memory at no
+  // cost; only bigger ones, which would come back a page fault at a time, are worth their keep.
+  constexpr std::size_t kKeptFrom = 256 * 1024;
+  if (buffers_->capacityBytes() < kKeptFrom) buffers_.reset();
+  return completed;
 }
 
 void FileSearch::abort() {

@@ -51,10 +51,11 @@ class FileSearch {
   bool isRunning() const { return searching_; }
 
  private:
-  // What a walk lists and sorts, kept from one search to the next: a search of a big folder
-  // otherwise spends much of its time faulting in fresh pages for them. They stay as big as the
-  // biggest folder searched made them (about 80 MB after one of a million entries, a few
-  // hundred KB after folders of a thousand) until the search object goes.
+  // What a walk lists and sorts, kept from one search to the next when they are big: a search
+  // of a big folder otherwise spends much of its time faulting in fresh pages for them. They
+  // stay as big as the biggest folder searched made them (about 80 MB after one of a million
+  // entries) until the search object goes; under 256 KiB (folders of up to a few thousand
+  // entries) they are freed at the end of each search.
   struct Buffers;
   std::unique_ptr<Buffers> buffers_;
   bool searching_ = false;

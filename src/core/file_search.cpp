@@ -112,8 +112,14 @@ class Walker {
   }
 
   Next Scan(Level& level);
+  void Visit(Level& level, const SortItem& item, bool& folderReported);
+  void FinishStoppedFolder(Level& level, std::size_t stopAt, std::size_t visited,
+                           bool& folderReported);
   void ReportFolder(const Level& level);
   int ListFolder(const FolderHandle& folder);
+  SortItem Record(std::uint32_t nameOffset, std::string_view name, EntryType type,
+                  std::uint8_t flags);
+  void Sort(std::vector<SortItem>::iterator begin, std::vector<SortItem>::iterator end);
   std::string_view NameOf(const SortItem& item) const {
     return reader_.nameAt(item.nameOffset, item.nameLength);
   }
@@ -132,7 +138,11 @@ class Walker {
   // The search's buffers, reused for every folder.
   FolderReader& reader_;
   std::string& keys_;
+  std::size_t usedKeys_ = 0;
   std::vector<SortItem>& order_;
+  // order_ holds first the folder's entries to look at, in natural order, then those that are
+  // neither a folder, of unknown type nor a match, in the system's order: they are only counted.
+  std::size_t looked_ = 0;
 };
 
 bool Walker::Run() {
@@ -188,36 +198,76 @@ Walker::Next Walker::Scan(Level& level) {
 
   // "." and ".." are examined like every entry (the listing drops them), and lead to nothing.
   if (Progress() == Next::End || Progress() == Next::End) return Next::End;
+  // Every entry has its progress event before it is looked at, in natural order. Those never
+  // looked at (they lead to nothing) have theirs first, which changes nothing unless the walk is
+  // stopped in this folder; then the entries that came before the stop in natural order are
+  // looked at as they would have been.
   bool folderReported = false;
-  for (const SortItem& item : order_) {
-    if (Progress() == Next::End) return Next::End;
-    EntryType type = item.type;
-    if (type == EntryType::Unknown) {
-      type = entryTypeOf(level.folder, NameOf(item).data());
-      // An entry that cannot be examined (it vanished meanwhile) is taken for a file: the
-      // listing said it was there, and a file is what the user may be looking for.
-      if (type == EntryType::Unknown) type = EntryType::File;
-    }
-    // Hidden means the name starts with '.'; system means neither a regular file, a folder nor
-    // a symbolic link (a device, fifo or socket). Entries both hidden and system are left out;
-    // no folder is system, so every folder is entered and every hidden regular file reported.
-    if (type == EntryType::Folder) {
-      if (includeSubfolders_) {
-        level.subfolders.append(reader_.nameAt(item.nameOffset, item.nameLength + 1u));
-      }
-    } else if ((item.flags & kMatches) != 0 &&
-               !((item.flags & kHidden) != 0 && type == EntryType::Special)) {
-      if (!folderReported) {
-        folderReported = true;
-        ReportFolder(level);
-      }
-      // path_ names the folder being scanned; the found path is it and the name, for a moment.
-      path_ += NameOf(item);
-      if (owner_.onFileFound) owner_.onFileFound(path_);
-      path_.resize(level.pathLength);
+  const std::size_t counted = order_.size() - looked_;
+  for (std::size_t k = 0; k < counted; ++k) {
+    if (Progress() == Next::End) {
+      FinishStoppedFolder(level, k, 0, folderReported);
+      return Next::End;
     }
   }
+  for (std::size_t j = 0; j < looked_; ++j) {
+    if (Progress() == Next::End) {
+      FinishStoppedFolder(level, counted + j, j, folderReported);
+      return Next::End;
+    }
+    Visit(level, order_[j], folderReported);
+  }
   return Next::Go;
+}
+
+void Walker::Visit(Level& level, const SortItem& item, bool& folderReported) {
+  EntryType type = item.type;
+  if (type == EntryType::Unknown) {
+    type = entryTypeOf(level.folder, NameOf(item).data());
+    // An entry that cannot be examined (it vanished meanwhile) is taken for a file: the
+    // listing said it was there, and a file is what the user may be looking for.
+    if (type == EntryType::Unknown) type = EntryType::File;
+  }
+  // Hidden means the name starts with '.'; system means neither a regular file, a folder nor
+  // a symbolic link (a device, fifo or socket). Entries both hidden and system are left out;
+  // no folder is system, so every folder is entered and every hidden regular file reported.
+  if (type == EntryType::Folder) {
+    if (includeSubfolders_) {
+      level.subfolders.append(reader_.nameAt(item.nameOffset, item.nameLength + 1u));
+    }
+  } else if ((item.flags & kMatches) != 0 &&
+             !((item.flags & kHidden) != 0 && type == EntryType::Special)) {
+    if (!folderReported) {
+      folderReported = true;
+      ReportFolder(level);
+    }
+    // path_ names the folder being scanned; the found path is it and the name, for a moment.
+    path_ += NameOf(item);
+    if (owner_.onFileFound) owner_.onFileFound(path_);
+    path_.resize(level.pathLength);
+  }
+}
+
+// The walk was stopped at the progress event of the entry that comes `stopAt` entries into the
+// folder in natural order, with the first `visited` entries to look at already looked at: looks
+// at the others that come before it. Rare, so the counted entries are put in order only now.
+void Walker::FinishStoppedFolder(Level& level, std::size_t stopAt, std::size_t visited,
+                                 bool& folderReported) {
+  const auto counted = order_.begin() + static_cast<std::ptrdiff_t>(looked_);
+  for (auto item = counted; item != order_.end(); ++item) {
+    *item = Record(item->nameOffset, NameOf(*item), item->type, item->flags);
+  }
+  Sort(counted, order_.end());
+  const auto less = [this](const SortItem& a, const SortItem& b) {
+    return a.head != b.head ? a.head < b.head : TailLess(a, b);
+  };
+  for (std::size_t j = visited; j < looked_; ++j) {
+    // Its place among all entries: the entries to look at before it, and the counted ones.
+    const auto countedBefore = static_cast<std::size_t>(
+        std::lower_bound(counted, order_.end(), order_[j], less) - counted);
+    if (j + countedBefore >= stopAt) break;
+    Visit(level, order_[j], folderReported);
+  }
 }
 
 void Walker::ReportFolder(const Level& level) {
@@ -234,34 +284,57 @@ void Walker::ReportFolder(const Level& level) {
 // errno of a listing that could not be read whole.
 int Walker::ListFolder(const FolderHandle& folder) {
   if (const int error = reader_.read(folder); error != 0) return error;
-  order_.clear();
-  // Room for every entry at once, so that a big folder's records are not moved as they come.
-  order_.reserve(reader_.size());
-  std::size_t usedKeys = 0;
+  // Every entry's record at once, so that a big folder's records are not moved as they come:
+  // those to look at from the front, the counted ones from the back.
+  order_.resize(reader_.size());
+  std::size_t front = 0;
+  std::size_t back = order_.size();
+  usedKeys_ = 0;
   reader_.forEach([&](std::uint32_t nameOffset, std::string_view name, EntryType type) {
-    // Room for the longest key the name can give, and for the whole head read past its end.
-    const std::size_t room = usedKeys + MaxNaturalKeySize(name.size()) + kHeadBytes;
-    if (keys_.size() < room) keys_.resize(std::max(room, 2 * keys_.size()));
-    char* const key = keys_.data() + usedKeys;
-    const std::size_t keyLength = static_cast<std::size_t>(WriteNaturalKey(name, key) - key);
     std::uint8_t flags = name[0] == '.' ? kHidden : 0;
     if (type != EntryType::Folder && Matches(name)) flags |= kMatches;
-    order_.push_back({KeyHead(key, keyLength), static_cast<std::uint32_t>(usedKeys),
-                      static_cast<std::uint32_t>(keyLength), nameOffset,
-                      static_cast<std::uint16_t>(name.size()), type, flags});
-    if (keyLength > kHeadBytes) usedKeys += keyLength;
+    if (type == EntryType::Folder || type == EntryType::Unknown || (flags & kMatches) != 0) {
+      order_[front++] = Record(nameOffset, name, type, flags);
+    } else {
+      // Only counted: no key unless the walk is stopped in this folder.
+      order_[--back] = {0, 0, 0, nameOffset, static_cast<std::uint16_t>(name.size()), type, flags};
+    }
   });
-
+  looked_ = front;
+  const auto counted = order_.begin() + static_cast<std::ptrdiff_t>(looked_);
   // The system lists in no useful order and the numbering of renamed files follows the reported
   // order, so every folder is put in natural order once, here.
-  std::sort(order_.begin(), order_.end(), [this](const SortItem& a, const SortItem& b) {
+  Sort(order_.begin(), counted);
+  return 0;
+}
+
+// The sort record of a listed entry, its key written after the keys so far.
+SortItem Walker::Record(std::uint32_t nameOffset, std::string_view name, EntryType type,
+                        std::uint8_t flags) {
+  // Room for the longest key the name can give, and for the whole head read past its end.
+  const std::size_t room = usedKeys_ + MaxNaturalKeySize(name.size()) + kHeadBytes;
+  if (keys_.size() < room) keys_.resize(std::max(room, 2 * keys_.size()));
+  char* const key = keys_.data() + usedKeys_;
+  const std::size_t keyLength = static_cast<std::size_t>(WriteNaturalKey(name, key) - key);
+  const SortItem item{KeyHead(key, keyLength),
+                      static_cast<std::uint32_t>(usedKeys_),
+                      static_cast<std::uint32_t>(keyLength),
+                      nameOffset,
+                      static_cast<std::uint16_t>(name.size()),
+                      type,
+                      flags};
+  if (keyLength > kHeadBytes) usedKeys_ += keyLength;
+  return item;
+}
+
+void Walker::Sort(std::vector<SortItem>::iterator begin, std::vector<SortItem>::iterator end) {
+  std::sort(begin, end, [this](const SortItem& a, const SortItem& b) {
     // Both words at once, and no second test unless the heads are equal: the heads of names of
     // one pattern often share their first 8 bytes, and then a test of those alone mispredicts.
     if (a.head < b.head) return true;
     if (a.head > b.head) return false;
     return TailLess(a, b);
   });
-  return 0;
 }
 
 // Order of two entries whose keys begin with the same 16 bytes (zero-padded): the rest of the

@@ -346,6 +346,29 @@ TEST_F(WalkTest, AbortInProgressEndsBeforeTheEntryIsExamined) {
   EXPECT_EQ(Walk(root_).found.size(), 4u);  // the next walk runs in full
 }
 
+// Entries that lead to nothing (files matching no mask) have their progress events before the
+// others; a walk stopped at any event still reports just what a walk that looks at every entry
+// in natural order reports (without types from the listing, every entry is one to look at).
+TEST_F(WalkTest, StoppedAtAnyEventReportsWhatTheNaturalOrderGives) {
+  Make({"a.jpg", "B.txt", "c.JPG", "d/x.jpg", "d/w.txt", "d/v.jpg", "e.png", ".h.jpg", "IMG_2.jpg",
+        "IMG_10.jpg", "notes 3.txt", "z.jpg/y.jpg", "y.txt", "IMG_1.png", "0.txt"});
+  const std::size_t events = Walk(root_).progress;
+  ASSERT_EQ(events, (13u + 2) + (3 + 2) + (1 + 2));  // the root, d/, z.jpg/
+  for (std::size_t stop = 1; stop <= events; ++stop) {
+    Hooks hooks;
+    hooks.onProgress = [&](std::size_t n) {
+      if (n == stop) search_.abort();
+    };
+    shim.blankTypes = true;
+    const Walked examined = Walk(root_, {"*.jpg"}, Subfolders::Include, hooks);
+    shim.blankTypes = false;
+    const Walked walked = Walk(root_, {"*.jpg"}, Subfolders::Include, hooks);
+    EXPECT_FALSE(walked.completed) << "stopped at event " << stop;
+    EXPECT_EQ(walked.progress, stop);
+    EXPECT_EQ(walked.events, examined.events) << "stopped at event " << stop;
+  }
+}
+
 // One search object serves every search of a window and keeps its buffers: a search of a small
 // folder after a big one, whole or stopped part way, reports the small folder alone.
 TEST_F(WalkTest, SearchAfterABiggerOneReportsOnlyItsOwnFolder) {

@@ -123,6 +123,14 @@ class Walker {
   std::string_view NameOf(const SortItem& item) const {
     return reader_.nameAt(item.nameOffset, item.nameLength);
   }
+  // Natural order of two records. Both words at once, and no second test unless the heads are
+  // equal: the heads of names of one pattern often share their first 8 bytes, and then a test
+  // of those alone mispredicts.
+  bool Less(const SortItem& a, const SortItem& b) const {
+    if (a.head < b.head) return true;
+    if (a.head > b.head) return false;
+    return TailLess(a, b);
+  }
   [[gnu::noinline]] bool TailLess(const SortItem& a, const SortItem& b) const;
   int OpenTop(const FolderHandle*& folder);
   void CloseFarFolders();
@@ -258,9 +266,7 @@ void Walker::FinishStoppedFolder(Level& level, std::size_t stopAt, std::size_t v
     *item = Record(item->nameOffset, NameOf(*item), item->type, item->flags);
   }
   Sort(counted, order_.end());
-  const auto less = [this](const SortItem& a, const SortItem& b) {
-    return a.head != b.head ? a.head < b.head : TailLess(a, b);
-  };
+  const auto less = [this](const SortItem& a, const SortItem& b) { return Less(a, b); };
   for (std::size_t j = visited; j < looked_; ++j) {
     // Its place among all entries: the entries to look at before it, and the counted ones.
     const auto countedBefore = static_cast<std::size_t>(
@@ -328,13 +334,7 @@ SortItem Walker::Record(std::uint32_t nameOffset, std::string_view name, EntryTy
 }
 
 void Walker::Sort(std::vector<SortItem>::iterator begin, std::vector<SortItem>::iterator end) {
-  std::sort(begin, end, [this](const SortItem& a, const SortItem& b) {
-    // Both words at once, and no second test unless the heads are equal: the heads of names of
-    // one pattern often share their first 8 bytes, and then a test of those alone mispredicts.
-    if (a.head < b.head) return true;
-    if (a.head > b.head) return false;
-    return TailLess(a, b);
-  });
+  std::sort(begin, end, [this](const SortItem& a, const SortItem& b) { return Less(a, b); });
 }
 
 // Order of two entries whose keys begin with the same 16 bytes (zero-padded): the rest of the

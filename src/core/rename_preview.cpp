@@ -22,8 +22,8 @@ RenamePreview PreviewRenameRun(RenameDisk& disk, PathListView sources,
                                const std::function<bool(std::size_t)>& isChecked,
                                std::string_view prefix, std::int64_t checkedCount) {
   RenamePreview preview{std::string(prefix), checkedCount, {}};
-  preview.entries.reserve(static_cast<std::size_t>(std::max<std::int64_t>(checkedCount, 0)));
-  MakeResident(preview.entries.data(), preview.entries.capacity() * sizeof(PreviewEntry));
+  ReserveResident(preview.entries,
+                  static_cast<std::size_t>(std::max<std::int64_t>(checkedCount, 0)));
   RenameRunPlan plan(disk, sources, isChecked);
   plan.keepNoUndoRecord();
   std::int64_t number = 0;

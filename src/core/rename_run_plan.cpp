@@ -93,8 +93,7 @@ RenameRunPlan::RenameRunPlan(RenameDisk& disk, PathListView sources,
                              std::function<bool(std::size_t)> isChecked)
     : disk_(disk), sources_(sources), isChecked_(std::move(isChecked)) {
   if (sources.size() >= kNone) throw std::length_error("too many entries for one rename run");
-  slots_.reserve(sources.size());
-  MakeResident(slots_.data(), slots_.capacity() * sizeof(Slot));
+  ReserveResident(slots_, sources.size());
   slots_.resize(sources.size());
 }
 

@@ -251,8 +251,8 @@ class SimulatedDisk::Folder {
     std::size_t size = 16;
     while (size < 2 * count) size *= 2;
     if (size <= index_.size()) return;
-    index_.reserve(size);
-    MakeResident(index_.data(), size * sizeof(index_[0]));
+    index_.clear();  // nothing of the old index is copied
+    ReserveResident(index_, size);
     index_.assign(size, 0);
     for (std::uint32_t at = 0; at < words_.size(); at = next(at)) {
       place((hash(name(at)) & 0xFFFFFFFF00000000ull) | (at + 1ull));

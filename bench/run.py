@@ -101,8 +101,12 @@ def first_search_pass(qpa, big, reps, quick, env):
         runs = []
         for k in range(reps):
             name = "%s-first-%s-%d" % (qpa, tree, k)
+            # The memory trees' rows leave out the code a first search reads in (see
+            # BM_FirstSearch); the first search's time is taken as a person meets it.
+            code = "1" if tree != big else "0"
             gbench("window_bench", "^first_search/%s/" % tree, 1, name,
-                   dict(env, ZORVANE_BENCH_BARE_FIRST=str(k % 2)))
+                   dict(env, ZORVANE_BENCH_BARE_FIRST=str(k % 2),
+                        ZORVANE_BENCH_CODE_RESIDENT=code))
             with open(os.path.join(OUT, name + ".json")) as source:
                 runs += json.load(source)["benchmarks"]
             os.remove(os.path.join(OUT, name + ".json"))

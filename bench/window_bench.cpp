@@ -128,7 +128,12 @@ void BM_Search(benchmark::State& state, const std::string& tree) {
 // process, before the search when ZORVANE_BENCH_BARE_FIRST=1, else after it. Memory counters,
 // beyond the bytes of the listed paths themselves:
 //   held_bytes_per_file  heap the window holds once the search is done, over what it held idle
-//   peak_bytes_per_file  peak resident memory over the idle window's peak
+//                        with its fields filled
+//   peak_bytes_per_file  peak resident memory from the click to the painted list, over what was
+//                        resident at the click
+// With ZORVANE_BENCH_CODE_RESIDENT=1 every mapped file is made resident before the search (see
+// MakeMappedFilesResident), so that the peak leaves out the code the search runs for the first
+// time; the memory rows are run so, the first search's time without it.
 void BM_FirstSearch(benchmark::State& state, const std::string& tree) {
   static bool ran = false;
   if (ran) {
@@ -143,18 +148,25 @@ void BM_FirstSearch(benchmark::State& state, const std::string& tree) {
   const bool bareFirst = order != nullptr && std::string(order) == "1";
   d.Fill(tree, QStringLiteral("jpg"), QStringLiteral("r"));
   const double heldBefore = bench::HeldHeapBytes();
+  const char* codeResident = std::getenv("ZORVANE_BENCH_CODE_RESIDENT");
+  if (codeResident != nullptr && std::string(codeResident) == "1") {
+    bench::MakeMappedFilesResident();
+  }
   double heldAfter = 0;
+  long peakKib = 0;
   double searchSeconds = 0;
   double bareSeconds = 0;
   long faults = 0;
   for (auto _ : state) {
     bareSeconds = WithBareWalk(bareFirst, tree, [&] {
+      const long residentBefore = bench::RestartPeakRss();
       const long faultsBefore = bench::MinorFaults();
       const auto start = Clock::now();
       d.Click(d.child("br_iniciar"));
       d.PaintList();
       searchSeconds = Seconds(Clock::now() - start);
       faults = bench::MinorFaults() - faultsBefore;
+      peakKib = bench::PeakRssKib() - residentBefore;
       heldAfter = bench::HeldHeapBytes();
     });
     state.SetIterationTime(searchSeconds);
@@ -174,7 +186,7 @@ void BM_FirstSearch(benchmark::State& state, const std::string& tree) {
   state.counters["path_bytes_per_file"] = pathBytes;
   state.counters["held_bytes_per_file"] = (heldAfter - heldBefore) / files - pathBytes;
   state.counters["peak_bytes_per_file"] =
-      static_cast<double>(bench::PeakRssKib() - d.idlePeakKib()) * 1024.0 / files - pathBytes;
+      static_cast<double>(peakKib) * 1024.0 / files - pathBytes;
 }
 
 // "Selecionar Tudo" from the click to the repainted list, against the search that listed the

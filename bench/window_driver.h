@@ -4,6 +4,7 @@
 // doubles, which record instead of showing anything modal, clicks sent as mouse events, and a
 // probe that measures how long the window went without handling events.
 #include <malloc.h>
+#include <sys/mman.h>
 #include <sys/resource.h>
 #include <time.h>
 
@@ -19,6 +20,9 @@
 #include <QWindow>
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
 #include <memory>
 #include <optional>
 #include <string>
@@ -33,11 +37,53 @@ using Clock = std::chrono::steady_clock;
 
 inline double Seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
 
-/// Peak resident memory of this process so far, in KiB.
-inline long PeakRssKib() {
-  rusage usage{};
-  getrusage(RUSAGE_SELF, &usage);
-  return usage.ru_maxrss;
+/// A field of /proc/self/status given in KiB ("VmRSS", "VmHWM"), or -1 when it is missing.
+inline long StatusKib(const std::string& field) {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line)) {
+    if (line.compare(0, field.size() + 1, field + ":") == 0) {
+      return std::strtol(line.c_str() + field.size() + 1, nullptr, 10);
+    }
+  }
+  return -1;
+}
+
+/// Peak resident memory of this process since the last RestartPeakRss(), in KiB.
+inline long PeakRssKib() { return StatusKib("VmHWM"); }
+
+/// Starts the peak resident memory over from what is resident now (Linux's clear_refs 5), so
+/// that the next peak is that of the work that follows, and returns what is resident, in KiB.
+inline long RestartPeakRss() {
+  std::ofstream("/proc/self/clear_refs") << "5";
+  return StatusKib("VmRSS");
+}
+
+/// Maps every page of every file this process has mapped (its code and the libraries', their
+/// read-only data) into its resident memory. Code a process runs for the first time is read into
+/// its resident memory then; for a memory figure of work done once per process, doing this
+/// first leaves the work's own memory in the peak, and the code it happens to run the first
+/// time out of it: those pages are the files', shared with every process that maps them.
+inline void MakeMappedFilesResident() {
+#ifndef MADV_POPULATE_READ
+  constexpr int MADV_POPULATE_READ = 22;  // Linux 5.14
+#endif
+  std::ifstream maps("/proc/self/maps");
+  std::string line;
+  while (std::getline(maps, line)) {
+    unsigned long begin = 0;
+    unsigned long end = 0;
+    char perms[5] = {};
+    unsigned long offset = 0;
+    char device[16] = {};
+    unsigned long inode = 0;
+    if (std::sscanf(line.c_str(), "%lx-%lx %4s %lx %15s %lu", &begin, &end, perms, &offset,
+                    device, &inode) != 6 ||
+        inode == 0 || perms[0] != 'r') {
+      continue;
+    }
+    madvise(reinterpret_cast<void*>(begin), end - begin, MADV_POPULATE_READ);
+  }
 }
 
 /// Heap bytes this process holds now (small blocks and blocks of their own mapping): what it
@@ -133,7 +179,6 @@ class Driver {
     return window_->findChild<T*>(QString::fromLatin1(name));
   }
   /// Peak memory once the window was first shown and idle, in KiB.
-  long idlePeakKib() const { return idlePeakKib_; }
   zorvane::test::RecordingMessages& messages() { return doubles_.messages; }
 
   void Fill(const std::string& folder, const QString& extension, const QString& prefix) {
@@ -214,7 +259,6 @@ class Driver {
       QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
     }
     Idle();
-    idlePeakKib_ = PeakRssKib();
   }
   static std::unique_ptr<Driver>& instance() {
     static std::unique_ptr<Driver> driver;
@@ -223,7 +267,6 @@ class Driver {
 
   zorvane::test::TestDoubles doubles_;
   std::unique_ptr<zorvane::MainWindow> window_;
-  long idlePeakKib_ = 0;
 };
 
 }  // namespace bench

@@ -47,6 +47,26 @@ FileMask::FileMask(std::string_view mask) {
 }
 
 bool FileMask::Matches(std::string_view name) const {
+  if (literalTail_ && name.size() >= mask_.size() - 1) {
+    // Only the name's last characters can decide: read from its last byte back. While the
+    // bytes are ASCII, each is the name's character at that place from the end (each byte of a
+    // longer character, and each invalid byte, is 0x80 or above), so the first that differs
+    // decides. A byte that is not ASCII leaves the decision to the whole name.
+    const std::size_t tail = mask_.size() - 1;
+    const char* end = name.data() + (name.size() - tail);
+    std::size_t k = tail;
+    while (k > 0) {
+      const auto c = static_cast<unsigned char>(end[k - 1]);
+      if (c >= 0x80) break;
+      if (asciiUpper_[c] != mask_[k]) return false;
+      --k;
+    }
+    if (k == 0) return true;
+  }
+  return MatchesWhole(name);
+}
+
+bool FileMask::MatchesWhole(std::string_view name) const {
   if (IsAscii(name)) return MatchesUpper(AsciiName{name, asciiUpper_});
   // A name of a folder entry has at most 255 bytes, so at most as many characters.
   char32_t small[256];

@@ -19,6 +19,8 @@ class FileMask {
   bool Matches(std::string_view name) const;
 
  private:
+  // The test on every character of the name, upper-cased.
+  [[gnu::noinline]] bool MatchesWhole(std::string_view name) const;
   template <class Name>
   bool MatchesUpper(const Name& name) const;
 

@@ -68,6 +68,12 @@ TEST_F(MaskTest, Cases) {
       {"FÉRIAS*", "férias.jpg", true},
       {"f?rias.*", "FÉRIAS.JPG", true},
       {"*ção.jpg", "AÇÃO.JPG", true},
+      // The end of a name decides "*.ext", character by character: a letter outside ASCII
+      // there may still upper-case to the mask's (the dotless i to I).
+      {"*.gif", "foto.g\u0131f", true},
+      {"*.gif", "foto.g\u00EDf", false},
+      {"*xão", "\u00C3O", false},  // as many bytes as the mask has characters, fewer characters
+      {"*.jpg", "ç.JPG", true},
       {"férias*", "FERIAS.JPG", false},
       // Bytes that are not UTF-8 are themselves: never upper-cased, never equal to a character.
       {"*.jpg", "caf\xE9.JPG", true},

@@ -6,6 +6,8 @@
 #include <unistd.h>
 
 #include <cstdint>
+#include <cstdio>
+#include <fstream>
 #include <numeric>
 #include <string>
 #include <vector>
@@ -42,6 +44,49 @@ TEST(ResidentMemory, MakesAFreshBlockResidentAndKeepsItsBytes) {
   EXPECT_EQ(block[5 * page + 3], 9);
   EXPECT_EQ(block[100 * page], 0);
   munmap(block, pages * page);
+}
+
+// The "VmFlags" line of the mapping of this process that holds `address`.
+std::string MappingFlags(const void* address) {
+  std::ifstream smaps("/proc/self/smaps");
+  const auto at = reinterpret_cast<std::uintptr_t>(address);
+  bool inside = false;
+  std::string line;
+  while (std::getline(smaps, line)) {
+    unsigned long begin = 0;
+    unsigned long end = 0;
+    if (std::sscanf(line.c_str(), "%lx-%lx ", &begin, &end) == 2 && line.find(' ') > 8) {
+      inside = begin <= at && at < end;
+    } else if (inside && line.rfind("VmFlags:", 0) == 0) {
+      return line;
+    }
+  }
+  return "";
+}
+
+// Large pages are asked for over the whole large pages inside the block, and nowhere else.
+TEST(ResidentMemory, AsksForLargePagesOverTheWholeLargePagesInside) {
+  std::size_t large = 0;
+  std::ifstream("/sys/kernel/mm/transparent_hugepage/hpage_pmd_size") >> large;
+  if (large == 0) GTEST_SKIP() << "this kernel offers no large pages";
+  const std::size_t bytes = 4 * large;
+  auto* block = static_cast<unsigned char*>(
+      mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0));
+  ASSERT_NE(block, MAP_FAILED);
+  block[0] = 7;
+  // Starts a page into the first large page, so that the first whole one begins further on.
+  const auto first = (reinterpret_cast<std::uintptr_t>(block) + 4096 + large - 1) & ~(large - 1);
+  EXPECT_EQ(MappingFlags(block).find(" hg"), std::string::npos);
+
+  PreferLargePages(block + 4096, bytes - 4096);
+  const std::string inside = MappingFlags(reinterpret_cast<void*>(first));
+  EXPECT_NE(inside.find(" hg"), std::string::npos) << inside;
+  if (first != reinterpret_cast<std::uintptr_t>(block)) {
+    const std::string before = MappingFlags(reinterpret_cast<void*>(first - 1));
+    EXPECT_EQ(before.find(" hg"), std::string::npos) << before;
+  }
+  EXPECT_EQ(block[0], 7);
+  munmap(block, bytes);
 }
 
 TEST(ResidentMemory, ReserveResidentKeepsTheElementsAndAtLeastDoubles) {

@@ -28,6 +28,14 @@ void FileListModel::RowsChanged() {
   }
 }
 
+QModelIndex FileListModel::index(int row, int column, const QModelIndex& parent) const {
+  if (row < 0 || static_cast<std::size_t>(row) >= checked_.size() || column != 0 ||
+      parent.isValid()) {
+    return {};
+  }
+  return createIndex(row, 0);
+}
+
 int FileListModel::rowCount(const QModelIndex& parent) const {
   return parent.isValid() ? 0 : static_cast<int>(checked_.size());
 }

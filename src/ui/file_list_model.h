@@ -34,6 +34,9 @@ class FileListModel : public QAbstractListModel {
   /// program's own changes.
   std::function<void(int row)> onUserToggle;
 
+  // The list view asks for the index of every row each time it lays the list out: answered
+  // here without the base class's calls to rowCount() and columnCount().
+  QModelIndex index(int row, int column = 0, const QModelIndex& parent = {}) const override;
   int rowCount(const QModelIndex& parent = {}) const override;
   QVariant data(const QModelIndex& index, int role) const override;
   bool setData(const QModelIndex& index, const QVariant& value, int role) override;

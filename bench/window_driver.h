@@ -178,7 +178,6 @@ class Driver {
   T* child(const char* name) {
     return window_->findChild<T*>(QString::fromLatin1(name));
   }
-  /// Peak memory once the window was first shown and idle, in KiB.
   zorvane::test::RecordingMessages& messages() { return doubles_.messages; }
 
   void Fill(const std::string& folder, const QString& extension, const QString& prefix) {

@@ -55,7 +55,7 @@ std::string MappingFlags(const void* address) {
   while (std::getline(smaps, line)) {
     unsigned long begin = 0;
     unsigned long end = 0;
-    if (std::sscanf(line.c_str(), "%lx-%lx ", &begin, &end) == 2 && line.find(' ') > 8) {
+    if (std::sscanf(line.c_str(), "%lx-%lx ", &begin, &end) == 2) {  // a mapping's first line
       inside = begin <= at && at < end;
     } else if (inside && line.rfind("VmFlags:", 0) == 0) {
       return line;
@@ -81,10 +81,8 @@ TEST(ResidentMemory, AsksForLargePagesOverTheWholeLargePagesInside) {
   PreferLargePages(block + 4096, bytes - 4096);
   const std::string inside = MappingFlags(reinterpret_cast<void*>(first));
   EXPECT_NE(inside.find(" hg"), std::string::npos) << inside;
-  if (first != reinterpret_cast<std::uintptr_t>(block)) {
-    const std::string before = MappingFlags(reinterpret_cast<void*>(first - 1));
-    EXPECT_EQ(before.find(" hg"), std::string::npos) << before;
-  }
+  const std::string before = MappingFlags(reinterpret_cast<void*>(first - 1));
+  EXPECT_EQ(before.find(" hg"), std::string::npos) << before;
   EXPECT_EQ(block[0], 7);
   munmap(block, bytes);
 }

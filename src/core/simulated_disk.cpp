@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <cstring>
 #include <stdexcept>
+#include <unordered_set>
 
 #include "core/resident_memory.h"
 
@@ -270,12 +271,73 @@ class SimulatedDisk::Folder {
 };
 
 SimulatedDisk::SimulatedDisk() = default;
-SimulatedDisk::~SimulatedDisk() = default;
+
+SimulatedDisk::~SimulatedDisk() {
+  if (!reader_.joinable()) return;
+  stopReading_ = true;
+  reader_.join();
+}
+
+void SimulatedDisk::listAhead(PathListView sources,
+                              const std::function<bool(std::size_t)>& isChecked) {
+  if (reader_.joinable() || !aheadPaths_.empty()) return;
+  std::unordered_set<std::string_view> seen;  // views into `sources`
+  for (std::size_t i = 0; i < sources.size(); ++i) {
+    if (!isChecked(i)) continue;
+    const std::string_view path = sources[i];
+    const std::string_view folderPath = path.substr(0, NameBegin(path));
+    if (!aheadPaths_.empty() && aheadPaths_.back() == folderPath) continue;
+    if (seen.insert(folderPath).second) aheadPaths_.emplace_back(folderPath);
+  }
+  // A tree of one folder has nothing to overlap; its listing stays on the plan's thread.
+  if (aheadPaths_.size() < 2) {
+    aheadPaths_.clear();
+    return;
+  }
+  for (std::size_t k = 0; k < aheadPaths_.size(); ++k) aheadPlace_.emplace(aheadPaths_[k], k);
+  ahead_ = std::make_unique<Ahead[]>(aheadPaths_.size());
+  reader_ = std::thread([this] { readAhead(); });
+}
+
+void SimulatedDisk::list(Ahead& ahead, const std::string& path) {
+  try {
+    ahead.folder = std::make_unique<Folder>(path);
+  } catch (...) {
+    ahead.error = std::current_exception();
+  }
+  ahead.state.store(kListed, std::memory_order_release);
+}
+
+void SimulatedDisk::readAhead() {
+  for (std::size_t k = 0; k < aheadPaths_.size() && !stopReading_; ++k) {
+    std::uint8_t unclaimed = kUnclaimed;
+    if (ahead_[k].state.compare_exchange_strong(unclaimed, kClaimed)) list(ahead_[k], aheadPaths_[k]);
+  }
+}
 
 SimulatedDisk::Folder& SimulatedDisk::folder(std::string_view folderPath) {
   if (last_ != nullptr && lastPath_ == folderPath) return *last_;
   auto [it, added] = folders_.try_emplace(std::string(folderPath));
-  if (added) it->second = std::make_unique<Folder>(folderPath);
+  if (added) {
+    const auto place = aheadPlace_.find(folderPath);
+    if (place == aheadPlace_.end()) {
+      it->second = std::make_unique<Folder>(folderPath);
+    } else {
+      Ahead& ahead = ahead_[place->second];
+      std::uint8_t unclaimed = kUnclaimed;
+      if (ahead.state.compare_exchange_strong(unclaimed, kClaimed)) {
+        list(ahead, aheadPaths_[place->second]);  // the reader is behind: no waiting for it
+      } else {
+        // The reader is listing it now: a folder's listing is short, so the wait does not sleep.
+        while (ahead.state.load(std::memory_order_acquire) != kListed) std::this_thread::yield();
+      }
+      if (ahead.error) {
+        folders_.erase(it);
+        std::rethrow_exception(ahead.error);
+      }
+      it->second = std::move(ahead.folder);
+    }
+  }
   lastPath_ = folderPath;
   last_ = it->second.get();
   return *last_;

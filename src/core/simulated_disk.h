@@ -1,13 +1,18 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A disk for previewing a rename run: it reads the real disk but renames only in memory.
+#include <atomic>
 #include <cstdint>
+#include <exception>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <unordered_map>
 #include <vector>
 
+#include "core/path_list.h"
 #include "core/rename_disk.h"
 
 namespace zorvane {
@@ -40,12 +45,34 @@ class SimulatedDisk : public RenameDisk {
   /// two files all the same.
   int identify(const std::string& path, FileIdentity& id) override;
 
+  /// Starts listing the folders of the checked `sources` on a thread of its own, in the order of
+  /// their first checked entry: the order a plan over them asks for them, so that a folder is
+  /// read while the plan works through those before it. Call once, before the plan; what the
+  /// disk answers is the same with or without it.
+  void listAhead(PathListView sources, const std::function<bool(std::size_t)>& isChecked);
+
  private:
   class Folder;
 
   Folder& folder(std::string_view folderPath);
+  void readAhead();
 
   std::unordered_map<std::string, std::unique_ptr<Folder>> folders_;
+  // Listed ahead: the folders in order, each listed by whichever thread claims it first (the
+  // reader, or the plan's thread when it needs one the reader has not begun), and taken from
+  // here into folders_ when the plan first asks for it.
+  struct Ahead {
+    std::atomic<std::uint8_t> state{kUnclaimed};
+    std::unique_ptr<Folder> folder;  // written by its claimer before the state says listed
+    std::exception_ptr error;
+  };
+  static constexpr std::uint8_t kUnclaimed = 0, kClaimed = 1, kListed = 2;
+  void list(Ahead& ahead, const std::string& path);
+  std::vector<std::string> aheadPaths_;
+  std::unordered_map<std::string_view, std::size_t> aheadPlace_;
+  std::unique_ptr<Ahead[]> ahead_;
+  std::atomic<bool> stopReading_{false};
+  std::thread reader_;
   std::string lastPath_;  // the folder asked for last, and its record: most calls ask for it again
   Folder* last_ = nullptr;
 };

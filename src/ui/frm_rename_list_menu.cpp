@@ -30,10 +30,10 @@ void MainWindow::previewRename() {
   {
     // The same plan as the run, over a disk that renames only in memory; its tables of names
     // are freed before the window opens.
+    const auto isChecked = [this](std::size_t i) { return fileModel_->IsChecked(i); };
     SimulatedDisk disk;
-    preview = PreviewRenameRun(
-        disk, foundFiles_, [this](std::size_t i) { return fileModel_->IsChecked(i); }, prefix,
-        checkedCount_);
+    disk.listAhead(foundFiles_, isChecked);
+    preview = PreviewRenameRun(disk, foundFiles_, isChecked, prefix, checkedCount_);
   }
   QGuiApplication::restoreOverrideCursor();
   PreviewWindow::showPreview(this, foundFiles_, std::move(preview), photoDates_);

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "core/rename_preview.h"
 #include "support/scratch_folder.h"
 
 namespace zorvane {
@@ -70,6 +71,72 @@ TEST(SimulatedDisk, KeepsNamesOfEveryLengthAndTheirRenames) {
   EXPECT_EQ(disk.rename(tree.path("big/" + Name(1, 'z')), tree.path("big/" + Name(2, 'z')), moved),
             EEXIST);
   EXPECT_EQ(tree.snapshot(), before);
+}
+
+// Folders listed ahead on a thread of their own answer as folders listed when first asked for:
+// the same preview, entry by entry, over folders with an outside file in the way, a folder that
+// is not there, and a folder of unchecked files that only the plan's thread lists.
+TEST(SimulatedDisk, ListingAheadAnswersAsListingWhenAsked) {
+  test::ScratchFolder tree;
+  std::vector<std::string> sources;
+  for (const char* folder : {"f1", "f2", "f3", "skip", "f4"}) {
+    tree.folder(folder);
+    for (const char* name : {"IMG_1.jpg", "IMG_2.jpg", "b.jpg"}) {
+      tree.file(std::string(folder) + "/" + name);
+      sources.push_back(tree.path(std::string(folder) + "/" + name));
+    }
+  }
+  tree.file("f2/r05.jpg");  // the fifth checked file's new name, taken by a file not listed
+  sources.push_back(tree.path("gone/x.jpg"));
+  sources.push_back(tree.path("f1/c.jpg"));  // back in a folder asked for before: not there
+  const auto checked = [&](std::size_t i) { return sources[i].find("/skip/") == std::string::npos; };
+  std::int64_t count = 0;
+  for (std::size_t i = 0; i < sources.size(); ++i) count += checked(i) ? 1 : 0;
+  const test::Snapshot before = tree.snapshot();
+
+  SimulatedDisk whenAsked;
+  const RenamePreview expected = PreviewRenameRun(whenAsked, sources, checked, "r", count);
+  SimulatedDisk ahead;
+  ahead.listAhead(sources, checked);
+  const RenamePreview got = PreviewRenameRun(ahead, sources, checked, "r", count);
+
+  ASSERT_EQ(got.entries.size(), expected.entries.size());
+  for (std::size_t k = 0; k < got.entries.size(); ++k) {
+    const auto& a = got.entries[k];
+    const auto& b = expected.entries[k];
+    EXPECT_EQ(a.entry, b.entry);
+    EXPECT_EQ(a.outcome.outcome, b.outcome.outcome) << sources[a.entry];
+    EXPECT_EQ(a.outcome.other, b.outcome.other) << sources[a.entry];
+    EXPECT_EQ(a.outcome.error, b.outcome.error) << sources[a.entry];
+  }
+  EXPECT_EQ(got.entries[4].outcome.error, EEXIST);
+  EXPECT_EQ(got.entries.back().outcome.error, ENOENT);
+  FileIdentity id;
+  EXPECT_EQ(ahead.identify(tree.path("skip/b.jpg"), id), 0);
+  EXPECT_EQ(tree.snapshot(), before);
+}
+
+// A disk that is done with before its reader has listed every folder waits for it, and no more.
+TEST(SimulatedDisk, ListingAheadEndsWithTheDisk) {
+  test::ScratchFolder tree;
+  std::vector<std::string> sources;
+  for (int folder = 0; folder < 50; ++folder) {
+    tree.folder("f" + std::to_string(folder));
+    for (int file = 0; file < 20; ++file) {
+      const std::string name = "f" + std::to_string(folder) + "/" + std::to_string(file);
+      tree.file(name, "");
+      sources.push_back(tree.path(name));
+    }
+  }
+  const auto all = [](std::size_t) { return true; };
+  {
+    SimulatedDisk disk;
+    disk.listAhead(sources, all);
+    FileIdentity id;
+    EXPECT_EQ(disk.identify(sources.front(), id), 0);
+  }
+  SimulatedDisk unused;
+  unused.listAhead(sources, all);
 }
 
 }  // namespace

@@ -185,8 +185,7 @@ void BM_FirstSearch(benchmark::State& state, const std::string& tree) {
   state.counters["page_faults"] = static_cast<double>(faults);
   state.counters["path_bytes_per_file"] = pathBytes;
   state.counters["held_bytes_per_file"] = (heldAfter - heldBefore) / files - pathBytes;
-  state.counters["peak_bytes_per_file"] =
-      static_cast<double>(peakKib) * 1024.0 / files - pathBytes;
+  state.counters["peak_bytes_per_file"] = static_cast<double>(peakKib) * 1024.0 / files - pathBytes;
 }
 
 // "Selecionar Tudo" from the click to the repainted list, against the search that listed the

@@ -77,8 +77,8 @@ inline void MakeMappedFilesResident() {
     unsigned long offset = 0;
     char device[16] = {};
     unsigned long inode = 0;
-    if (std::sscanf(line.c_str(), "%lx-%lx %4s %lx %15s %lu", &begin, &end, perms, &offset,
-                    device, &inode) != 6 ||
+    if (std::sscanf(line.c_str(), "%lx-%lx %4s %lx %15s %lu", &begin, &end, perms, &offset, device,
+                    &inode) != 6 ||
         inode == 0 || perms[0] != 'r') {
       continue;
     }

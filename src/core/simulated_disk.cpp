@@ -311,7 +311,8 @@ void SimulatedDisk::list(Ahead& ahead, const std::string& path) {
 void SimulatedDisk::readAhead() {
   for (std::size_t k = 0; k < aheadPaths_.size() && !stopReading_; ++k) {
     std::uint8_t unclaimed = kUnclaimed;
-    if (ahead_[k].state.compare_exchange_strong(unclaimed, kClaimed)) list(ahead_[k], aheadPaths_[k]);
+    if (ahead_[k].state.compare_exchange_strong(unclaimed, kClaimed))
+      list(ahead_[k], aheadPaths_[k]);
   }
 }
 

@@ -89,7 +89,9 @@ TEST(SimulatedDisk, ListingAheadAnswersAsListingWhenAsked) {
   tree.file("f2/r05.jpg");  // the fifth checked file's new name, taken by a file not listed
   sources.push_back(tree.path("gone/x.jpg"));
   sources.push_back(tree.path("f1/c.jpg"));  // back in a folder asked for before: not there
-  const auto checked = [&](std::size_t i) { return sources[i].find("/skip/") == std::string::npos; };
+  const auto checked = [&](std::size_t i) {
+    return sources[i].find("/skip/") == std::string::npos;
+  };
   std::int64_t count = 0;
   for (std::size_t i = 0; i < sources.size(); ++i) count += checked(i) ? 1 : 0;
   const test::Snapshot before = tree.snapshot();

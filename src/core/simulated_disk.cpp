@@ -316,29 +316,27 @@ void SimulatedDisk::readAhead() {
   }
 }
 
+std::unique_ptr<SimulatedDisk::Folder> SimulatedDisk::listed(std::string_view folderPath) {
+  const auto place = aheadPlace_.find(folderPath);
+  if (place == aheadPlace_.end()) return std::make_unique<Folder>(folderPath);
+  Ahead& ahead = ahead_[place->second];
+  std::uint8_t unclaimed = kUnclaimed;
+  if (ahead.state.compare_exchange_strong(unclaimed, kClaimed)) {
+    list(ahead, aheadPaths_[place->second]);  // the reader is behind: no waiting for it
+  } else {
+    // The reader is listing it now: a folder's listing is short, so the wait does not sleep.
+    while (ahead.state.load(std::memory_order_acquire) != kListed) std::this_thread::yield();
+  }
+  if (ahead.error) std::rethrow_exception(ahead.error);
+  return std::move(ahead.folder);
+}
+
 SimulatedDisk::Folder& SimulatedDisk::folder(std::string_view folderPath) {
   if (last_ != nullptr && lastPath_ == folderPath) return *last_;
-  auto [it, added] = folders_.try_emplace(std::string(folderPath));
-  if (added) {
-    const auto place = aheadPlace_.find(folderPath);
-    if (place == aheadPlace_.end()) {
-      it->second = std::make_unique<Folder>(folderPath);
-    } else {
-      Ahead& ahead = ahead_[place->second];
-      std::uint8_t unclaimed = kUnclaimed;
-      if (ahead.state.compare_exchange_strong(unclaimed, kClaimed)) {
-        list(ahead, aheadPaths_[place->second]);  // the reader is behind: no waiting for it
-      } else {
-        // The reader is listing it now: a folder's listing is short, so the wait does not sleep.
-        while (ahead.state.load(std::memory_order_acquire) != kListed) std::this_thread::yield();
-      }
-      if (ahead.error) {
-        folders_.erase(it);
-        std::rethrow_exception(ahead.error);
-      }
-      it->second = std::move(ahead.folder);
-    }
-  }
+  std::string key(folderPath);
+  auto it = folders_.find(key);
+  // Listed before it is kept: a folder that could not be made leaves no entry behind.
+  if (it == folders_.end()) it = folders_.emplace(std::move(key), listed(folderPath)).first;
   lastPath_ = folderPath;
   last_ = it->second.get();
   return *last_;

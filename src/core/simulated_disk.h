@@ -55,6 +55,7 @@ class SimulatedDisk : public RenameDisk {
   class Folder;
 
   Folder& folder(std::string_view folderPath);
+  std::unique_ptr<Folder> listed(std::string_view folderPath);
   void readAhead();
 
   std::unordered_map<std::string, std::unique_ptr<Folder>> folders_;

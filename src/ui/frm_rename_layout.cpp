@@ -22,6 +22,7 @@
 #include "ui/widgets/check_list_box.h"
 #include "ui/widgets/click_label.h"
 #include "ui/widgets/speed_button.h"
+#include "ui/widgets/status_line.h"
 #include "ui/widgets/text_colour.h"
 
 namespace zorvane {
@@ -147,7 +148,7 @@ void MainWindow::createSearchGroup() {
   searchGroup_ =
       place(new QGroupBox(QStringLiteral("Busca de Arquivos"), this), "g02", 11, 315, 352, 74);
   statusLine_ =
-      place(new QLabel(QString::fromUtf8(texts::kIdle), searchGroup_), "msg", 8, 18, 337, 13);
+      place(new StatusLine(QString::fromUtf8(texts::kIdle), searchGroup_), "msg", 8, 18, 337, 13);
   statusLine_->setAlignment(Qt::AlignCenter);
   SetTextColour(statusLine_, kBlue);
   searchButton_ = place(new SpeedButton(searchGroup_), "br_iniciar", 91, 37, 78, 29);

@@ -32,6 +32,7 @@ class MainWindowTest : public QObject {
   void messageBoxesFollowTheConvention();
   void startUpShowsTheIconOfANameWithoutExtension();
   void coloursCursorsAndAccelerators();
+  void statusLineRepaintsAloneAndLooksAsOverItsGroupBox();
   void tabOrderFollowsTheFields();
 
  private:
@@ -61,7 +62,8 @@ void MainWindowTest::controlsHaveTheirPlacesAndTexts_data() {
   row("prefixo_label", "g01", "QLabel", {104, 68, -1, -1}, "Prefixo dos arquivos");
   row("check_subdir", "g01", "QCheckBox", {216, 86, 129, 17}, "Incluir SubDiretórios");
   row("g02", "form_rename", "QGroupBox", {11, 315, 352, 74}, "Busca de Arquivos");
-  row("msg", "g02", "QLabel", {8, 18, 337, 13}, "Clique aqui para iniciar o processo de busca");
+  row("msg", "g02", "zorvane::StatusLine", {8, 18, 337, 13},
+      "Clique aqui para iniciar o processo de busca");
   row("br_iniciar", "g02", "zorvane::SpeedButton", {91, 37, 78, 29}, "&Buscar");
   row("bt_parar", "g02", "zorvane::SpeedButton", {176, 37, 78, 29}, "&Parar!");
   row("Progresso", "form_rename", "QProgressBar", {12, 394, 351, 13}, {});
@@ -213,6 +215,33 @@ void MainWindowTest::startUpShowsTheIconOfANameWithoutExtension() {
   QVERIFY(!f->icons.names.isEmpty());
   QCOMPARE(f->icons.names.first(), QString());
   QVERIFY(!f->child<QLabel>("ext_image")->pixmap().isNull());
+}
+
+void MainWindowTest::statusLineRepaintsAloneAndLooksAsOverItsGroupBox() {
+  auto* group = f->child<QGroupBox>("g02");
+  auto* line = f->child<QLabel>("msg");
+  line->setText({});
+  const QImage shown = group->grab(line->geometry()).toImage();
+  line->hide();
+  const QImage under = group->grab(line->geometry()).toImage();
+  line->show();
+  QCOMPARE(shown, under);  // an empty line shows exactly the group box beneath it
+
+  struct PaintCount : QObject {
+    int paints = 0;
+    bool eventFilter(QObject*, QEvent* e) override {
+      paints += e->type() == QEvent::Paint;
+      return false;
+    }
+  } groupPaints, linePaints;
+  QVERIFY(QTest::qWaitForWindowExposed(&f->window()));
+  QApplication::processEvents();
+  group->installEventFilter(&groupPaints);
+  line->installEventFilter(&linePaints);
+  line->setText("album 1/");
+  line->repaint();
+  QCOMPARE(linePaints.paints, 1);
+  QCOMPARE(groupPaints.paints, 0);
 }
 
 void MainWindowTest::coloursCursorsAndAccelerators() {

@@ -2,6 +2,7 @@
 #include "core/rename_preview.h"
 
 #include <algorithm>
+#include <array>
 
 #include "core/resident_memory.h"
 #include "core/target_name.h"
@@ -26,12 +27,28 @@ RenamePreview PreviewRenameRun(RenameDisk& disk, PathListView sources,
                   static_cast<std::size_t>(std::max<std::int64_t>(checkedCount, 0)));
   RenameRunPlan plan(disk, sources, isChecked);
   plan.keepNoUndoRecord();
+  // The checked entries are named a few ahead of their turn, and the disk is told of each
+  // rename then, so that it can prepare while the plan works on those before.
+  constexpr std::size_t kAhead = 16;
+  std::array<PreviewEntry, kAhead> coming;
+  std::array<std::string, kAhead> targets;
+  std::size_t first = 0, count = 0;  // the coming entries, in `coming` and `targets` from `first`
+  std::size_t next = 0;              // the next entry to look at
   std::int64_t number = 0;
-  for (std::size_t i = 0; i < sources.size(); ++i) {
-    if (!isChecked(i)) continue;
-    ++number;
-    preview.entries.push_back({i, number, {}});
-    plan.renameEntry(i, TargetName(sources[i], prefix, number, checkedCount));
+  auto lookAhead = [&] {
+    for (; count < kAhead && next < sources.size(); ++next) {
+      if (!isChecked(next)) continue;
+      const std::size_t at = (first + count++) % kAhead;
+      coming[at] = {next, ++number, {}};
+      targets[at] = TargetName(sources[next], prefix, number, checkedCount);
+      disk.willRename(sources[next], targets[at]);
+    }
+  };
+  for (lookAhead(); count > 0; lookAhead()) {
+    preview.entries.push_back(coming[first]);
+    plan.renameEntry(coming[first].entry, targets[first]);
+    first = (first + 1) % kAhead;
+    --count;
   }
   while (plan.renameNextPostponed()) {
   }

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cstring>
 #include <stdexcept>
@@ -51,6 +52,25 @@ class SimulatedDisk::Folder {
   int identify(std::string_view name, FileIdentity& id) {
     const Found found = find(name);
     return identify(found, name, id);
+  }
+
+  /// Asks for the index slots where `from` and `to` are looked up first and, for the `from` of
+  /// a few hints before (its slot in the caches by now), for the record the slot points to.
+  /// (GCC counts a function that does nothing but prefetch as one without effect, and drops its
+  /// calls; this one keeps the hints' tags.)
+  void prefetch(std::string_view from, std::string_view to) {
+    if (index_.empty()) return;
+    const std::size_t mask = index_.size() - 1;
+    const std::uint64_t fromHash = hash(from);
+    __builtin_prefetch(&index_[tag(fromHash) & mask]);
+    __builtin_prefetch(&index_[tag(hash(to)) & mask]);
+    std::uint32_t& earlier = hinted_[hints_++ % hinted_.size()];
+    for (std::size_t at = earlier & mask; index_[at] != 0; at = (at + 1) & mask) {
+      if (tag(index_[at]) != earlier) continue;
+      __builtin_prefetch(&words_[(index_[at] & 0xFFFFFFFFull) - 1]);
+      break;
+    }
+    earlier = tag(fromHash);
   }
 
   /// Renames `from` to `to` in memory, never replacing: 0, ENOENT or EEXIST.
@@ -265,9 +285,11 @@ class SimulatedDisk::Folder {
   std::uint64_t device_ = 0;
   bool listed_ = false;
   bool ignoresCase_ = false;
-  std::vector<std::uint64_t> words_;  // each name after its Record, from an 8-byte boundary
-  std::size_t count_ = 0;             // names in words_
-  std::vector<std::uint64_t> index_;  // open-addressed: tag and place + 1, 0 when free
+  std::vector<std::uint64_t> words_;       // each name after its Record, from an 8-byte boundary
+  std::size_t count_ = 0;                  // names in words_
+  std::vector<std::uint64_t> index_;       // open-addressed: tag and place + 1, 0 when free
+  std::array<std::uint32_t, 8> hinted_{};  // the tags of the last names prefetch() was given
+  std::size_t hints_ = 0;
 };
 
 SimulatedDisk::SimulatedDisk() = default;
@@ -347,6 +369,12 @@ int SimulatedDisk::identify(const std::string& path, FileIdentity& id) {
   const std::string_view name = std::string_view(path).substr(begin);
   if (name.empty()) return RealIdentify(path, id);
   return folder(std::string_view(path).substr(0, begin)).identify(name, id);
+}
+
+void SimulatedDisk::willRename(std::string_view from, std::string_view to) {
+  const std::size_t begin = NameBegin(from);
+  if (last_ == nullptr || from.substr(0, begin) != lastPath_) return;
+  last_->prefetch(from.substr(begin), to.substr(NameBegin(to)));
 }
 
 int SimulatedDisk::rename(const std::string& from, const std::string& to, FileIdentity& renamed) {

@@ -45,6 +45,11 @@ class SimulatedDisk : public RenameDisk {
   /// two files all the same.
   int identify(const std::string& path, FileIdentity& id) override;
 
+  /// Brings the places of both names in memory into the caches while the plan works on the
+  /// renames before it, when their folder is the one in use (a folder of 100,000 names spends
+  /// most of a rename's time waiting for them). Lists nothing.
+  void willRename(std::string_view from, std::string_view to) override;
+
   /// Starts listing the folders of the checked `sources` on a thread of its own, in the order of
   /// their first checked entry: the order a plan over them asks for them, so that a folder is
   /// read while the plan works through those before it. Call once, before the plan; what the

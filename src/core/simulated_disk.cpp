@@ -275,8 +275,19 @@ class SimulatedDisk::Folder {
     index_.clear();  // nothing of the old index is copied
     ReserveResident(index_, size);
     index_.assign(size, 0);
-    for (std::uint32_t at = 0; at < words_.size(); at = next(at)) {
-      place((hash(name(at)) & 0xFFFFFFFF00000000ull) | (at + 1ull));
+    // Each name's slot is asked for a few names before it is placed: in a folder of 100,000
+    // names the index is far bigger than the caches, and each placing would wait for memory.
+    std::array<std::uint64_t, 8> coming;
+    std::size_t hashed = 0;
+    for (std::uint32_t at = 0; at < words_.size(); at = next(at), ++hashed) {
+      const std::uint64_t slot = (hash(name(at)) & 0xFFFFFFFF00000000ull) | (at + 1ull);
+      __builtin_prefetch(&index_[tag(slot) & (size - 1)]);
+      std::uint64_t& kept = coming[hashed % coming.size()];
+      if (hashed >= coming.size()) place(kept);
+      kept = slot;
+    }
+    for (std::size_t k = hashed - std::min(hashed, coming.size()); k < hashed; ++k) {
+      place(coming[k % coming.size()]);
     }
   }
 

@@ -17,9 +17,12 @@ void StatusLine::paintEvent(QPaintEvent* event) {
     backdrop_ = QPixmap(size() * ratio);
     backdrop_.setDevicePixelRatio(ratio);
     // The parent alone, its background and its own painting (a group box's frame), over the
-    // rectangle this label covers.
-    parentWidget()->render(&backdrop_, QPoint(), QRegion(geometry()),
-                           QWidget::DrawWindowBackground);
+    // rectangle this label covers; a line of its own has only its background.
+    if (QWidget* parent = parentWidget()) {
+      parent->render(&backdrop_, QPoint(), QRegion(geometry()), QWidget::DrawWindowBackground);
+    } else {
+      backdrop_.fill(palette().color(backgroundRole()));
+    }
   }
   {
     QPainter painter(this);

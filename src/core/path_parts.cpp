@@ -1,21 +1,29 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/path_parts.h"
 
+#include <string.h>  // memrchr
+
 namespace zorvane {
 
+std::size_t NameBegin(std::string_view path) {
+  // The C library's search from the end, a word at a time: a preview asks this several times
+  // for each of a hundred thousand paths.
+  const void* slash = path.empty() ? nullptr : memrchr(path.data(), '/', path.size());
+  return slash == nullptr
+             ? 0
+             : static_cast<std::size_t>(static_cast<const char*>(slash) - path.data()) + 1;
+}
+
 std::string FolderPart(std::string_view path) {
-  const std::size_t slash = path.rfind('/');
-  return slash == std::string_view::npos ? std::string() : std::string(path.substr(0, slash + 1));
+  return std::string(path.substr(0, NameBegin(path)));
 }
 
 std::string FileNamePart(std::string_view path) {
-  const std::size_t slash = path.rfind('/');
-  return std::string(slash == std::string_view::npos ? path : path.substr(slash + 1));
+  return std::string(path.substr(NameBegin(path)));
 }
 
 std::string ExtensionPart(std::string_view path) {
-  const std::size_t slash = path.rfind('/');
-  const std::string_view name = slash == std::string_view::npos ? path : path.substr(slash + 1);
+  const std::string_view name = path.substr(NameBegin(path));
   const std::size_t dot = name.rfind('.');
   return dot == std::string_view::npos ? std::string() : std::string(name.substr(dot));
 }

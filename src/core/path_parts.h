@@ -6,6 +6,9 @@
 
 namespace zorvane {
 
+/// Where the file-name part begins: right after the last '/', 0 when there is none.
+std::size_t NameBegin(std::string_view path);
+
 /// Everything up to and including the last '/', or "" when there is none.
 std::string FolderPart(std::string_view path);
 

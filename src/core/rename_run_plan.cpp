@@ -6,6 +6,7 @@
 #include <stdexcept>
 #include <utility>
 
+#include "core/path_parts.h"
 #include "core/rename_errors.h"
 #include "core/resident_memory.h"
 
@@ -16,11 +17,6 @@ constexpr std::size_t kNameMax = 255;
 // Temporary names are numbered per file and hold its old name, so a second one is rarely needed;
 // the bound only keeps a disk that refuses every name from holding the run.
 constexpr unsigned kTemporaryNameTries = 100;
-
-std::size_t NameBegin(std::string_view path) {
-  const std::size_t slash = path.rfind('/');
-  return slash == std::string_view::npos ? 0 : slash + 1;
-}
 
 unsigned char FoldAscii(unsigned char c) { return c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c; }
 

@@ -13,17 +13,13 @@
 #include <stdexcept>
 #include <unordered_set>
 
+#include "core/path_parts.h"
 #include "core/resident_memory.h"
 
 namespace zorvane {
 namespace {
 
 constexpr std::size_t kNameMax = 255;
-
-std::size_t NameBegin(std::string_view path) {
-  const std::size_t slash = path.rfind('/');
-  return slash == std::string_view::npos ? 0 : slash + 1;
-}
 
 bool IsAsciiLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 
@@ -391,8 +387,9 @@ void SimulatedDisk::willRename(std::string_view from, std::string_view to) {
 int SimulatedDisk::rename(const std::string& from, const std::string& to, FileIdentity& renamed) {
   const std::size_t begin = NameBegin(from);
   const std::string_view fromName = std::string_view(from).substr(begin);
-  const std::string_view toName = std::string_view(to).substr(NameBegin(to));
-  if (NameBegin(to) != begin || to.compare(0, begin, from, 0, begin) != 0) return EXDEV;
+  const std::size_t toBegin = NameBegin(to);
+  const std::string_view toName = std::string_view(to).substr(toBegin);
+  if (toBegin != begin || to.compare(0, begin, from, 0, begin) != 0) return EXDEV;
   for (const std::string_view name : {fromName, toName}) {
     if (name.empty() || name == "." || name == "..") return EINVAL;
   }

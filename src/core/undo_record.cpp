@@ -1,15 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/undo_record.h"
 
+#include "core/path_parts.h"
+
 namespace zorvane {
-namespace {
-
-std::size_t NameBegin(std::string_view path) {
-  const std::size_t slash = path.rfind('/');
-  return slash == std::string_view::npos ? 0 : slash + 1;
-}
-
-}  // namespace
 
 std::string UndoRecord::Rename::oldPath() const {
   std::string path(folder);

@@ -30,6 +30,8 @@ TEST(PathParts, FolderFileNameAndExtension) {
     EXPECT_EQ(FolderPart(c.path), c.folder);
     EXPECT_EQ(FileNamePart(c.path), c.fileName);
     EXPECT_EQ(ExtensionPart(c.path), c.extension);
+    EXPECT_EQ(NameBegin(c.path),
+              std::string_view(c.path).size() - std::string_view(c.fileName).size());
   }
 }
 

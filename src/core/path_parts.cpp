@@ -1,17 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/path_parts.h"
 
-#include <string.h>  // memrchr
-
 namespace zorvane {
 
 std::size_t NameBegin(std::string_view path) {
-  // The C library's search from the end, a word at a time: a preview asks this several times
-  // for each of a hundred thousand paths.
-  const void* slash = path.empty() ? nullptr : memrchr(path.data(), '/', path.size());
-  return slash == nullptr
-             ? 0
-             : static_cast<std::size_t>(static_cast<const char*>(slash) - path.data()) + 1;
+  const std::size_t slash = path.rfind('/');
+  return slash == std::string_view::npos ? 0 : slash + 1;
 }
 
 std::string FolderPart(std::string_view path) {

@@ -337,24 +337,31 @@ void SimulatedDisk::list(Ahead& ahead, const std::string& path) {
   ahead.state.store(kListed, std::memory_order_release);
 }
 
+bool SimulatedDisk::claimAndList(std::size_t k) {
+  std::uint8_t unclaimed = kUnclaimed;
+  if (!ahead_[k].state.compare_exchange_strong(unclaimed, kClaimed)) return false;
+  list(ahead_[k], aheadPaths_[k]);
+  return true;
+}
+
 void SimulatedDisk::readAhead() {
-  for (std::size_t k = 0; k < aheadPaths_.size() && !stopReading_; ++k) {
-    std::uint8_t unclaimed = kUnclaimed;
-    if (ahead_[k].state.compare_exchange_strong(unclaimed, kClaimed))
-      list(ahead_[k], aheadPaths_[k]);
-  }
+  for (std::size_t k = 0; k < aheadPaths_.size() && !stopReading_; ++k) claimAndList(k);
 }
 
 std::unique_ptr<SimulatedDisk::Folder> SimulatedDisk::listed(std::string_view folderPath) {
   const auto place = aheadPlace_.find(folderPath);
   if (place == aheadPlace_.end()) return std::make_unique<Folder>(folderPath);
   Ahead& ahead = ahead_[place->second];
-  std::uint8_t unclaimed = kUnclaimed;
-  if (ahead.state.compare_exchange_strong(unclaimed, kClaimed)) {
-    list(ahead, aheadPaths_[place->second]);  // the reader is behind: no waiting for it
-  } else {
-    // The reader is listing it now: a folder's listing is short, so the wait does not sleep.
-    while (ahead.state.load(std::memory_order_acquire) != kListed) std::this_thread::yield();
+  // Unclaimed: the reader is behind, and this thread lists it at once.
+  if (!claimAndList(place->second)) {
+    // The reader is listing it now. Meanwhile this thread lists the next folders nobody has
+    // claimed (the plan asks for them next), so that the two threads list side by side; with
+    // none left it waits, without sleeping: a folder's listing is short.
+    std::size_t next = place->second + 1;
+    while (ahead.state.load(std::memory_order_acquire) != kListed) {
+      while (next < aheadPaths_.size() && !claimAndList(next)) ++next;
+      if (next == aheadPaths_.size()) std::this_thread::yield();
+    }
   }
   if (ahead.error) std::rethrow_exception(ahead.error);
   return std::move(ahead.folder);

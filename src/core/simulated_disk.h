@@ -52,8 +52,9 @@ class SimulatedDisk : public RenameDisk {
 
   /// Starts listing the folders of the checked `sources` on a thread of its own, in the order of
   /// their first checked entry: the order a plan over them asks for them, so that a folder is
-  /// read while the plan works through those before it. Call once, before the plan; what the
-  /// disk answers is the same with or without it.
+  /// read while the plan works through those before it; when the plan asks for a folder the
+  /// thread is still listing, the plan's thread lists the next ones meanwhile. Call once, before
+  /// the plan; what the disk answers is the same with or without it.
   void listAhead(PathListView sources, const std::function<bool(std::size_t)>& isChecked);
 
  private:
@@ -74,6 +75,7 @@ class SimulatedDisk : public RenameDisk {
   };
   static constexpr std::uint8_t kUnclaimed = 0, kClaimed = 1, kListed = 2;
   void list(Ahead& ahead, const std::string& path);
+  bool claimAndList(std::size_t k);  // lists folder k when no thread has claimed it yet
   std::vector<std::string> aheadPaths_;
   std::unordered_map<std::string_view, std::size_t> aheadPlace_;
   std::unique_ptr<Ahead[]> ahead_;

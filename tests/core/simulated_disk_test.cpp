@@ -141,5 +141,41 @@ TEST(SimulatedDisk, ListingAheadEndsWithTheDisk) {
   unused.listAhead(sources, all);
 }
 
+// Many small folders, so that the plan's thread catches up with the reader and lists the next
+// folders itself while it waits: the same preview as folders listed when first asked for, a new
+// name taken in every tenth folder refused at its entry.
+TEST(SimulatedDisk, BothThreadsListingAnswerAsListingWhenAsked) {
+  test::ScratchFolder tree;
+  std::vector<std::string> sources;
+  for (int folder = 0; folder < 200; ++folder) {
+    const std::string name = "f" + std::to_string(folder);
+    tree.folder(name);
+    for (int file = 0; file < 5; ++file) {
+      tree.file(name + "/IMG_" + std::to_string(file) + ".jpg", "");
+      sources.push_back(tree.path(name + "/IMG_" + std::to_string(file) + ".jpg"));
+    }
+    if (folder % 10 == 0) {  // the new name of the folder's first file: r0001.jpg, r0051.jpg...
+      const std::string number = std::to_string(5 * folder + 1);
+      tree.file(name + "/r" + std::string(4 - number.size(), '0') + number + ".jpg", "");
+    }
+  }
+  const auto all = [](std::size_t) { return true; };
+  const auto count = static_cast<std::int64_t>(sources.size());
+  SimulatedDisk whenAsked;
+  const RenamePreview expected = PreviewRenameRun(whenAsked, sources, all, "r", count);
+  SimulatedDisk ahead;
+  ahead.listAhead(sources, all);
+  const RenamePreview got = PreviewRenameRun(ahead, sources, all, "r", count);
+
+  ASSERT_EQ(got.entries.size(), sources.size());
+  int refused = 0;
+  for (std::size_t k = 0; k < got.entries.size(); ++k) {
+    EXPECT_EQ(got.entries[k].outcome.outcome, expected.entries[k].outcome.outcome) << k;
+    EXPECT_EQ(got.entries[k].outcome.error, expected.entries[k].outcome.error) << k;
+    refused += got.entries[k].outcome.error == EEXIST ? 1 : 0;
+  }
+  EXPECT_EQ(refused, 20);
+}
+
 }  // namespace
 }  // namespace zorvane

@@ -25,10 +25,7 @@ class RenameDisk {
   virtual int identify(const std::string& path, FileIdentity& id) = 0;
   /// A hint, never required: `from` is likely to be renamed to `to` soon, after the calls made
   /// so far. A disk may prepare its answer; nothing it answers changes. The default ignores it.
-  virtual void willRename(std::string_view from, std::string_view to) {
-    static_cast<void>(from);
-    static_cast<void>(to);
-  }
+  virtual void willRename(std::string_view /*from*/, std::string_view /*to*/) {}
   /// Whether `a` and `b` name one and the same file (also when they are two case variants of one
   /// name on a case-insensitive file system). By their identities, unless the disk knows better.
   virtual bool sameFile(const std::string& a, const std::string& b) {

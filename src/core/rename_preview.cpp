@@ -29,24 +29,28 @@ RenamePreview PreviewRenameRun(RenameDisk& disk, PathListView sources,
   plan.keepNoUndoRecord();
   // The checked entries are named a few ahead of their turn, and the disk is told of each
   // rename then, so that it can prepare while the plan works on those before.
+  struct Coming {
+    PreviewEntry entry;
+    std::string target;
+  };
   constexpr std::size_t kAhead = 16;
-  std::array<PreviewEntry, kAhead> coming;
-  std::array<std::string, kAhead> targets;
-  std::size_t first = 0, count = 0;  // the coming entries, in `coming` and `targets` from `first`
-  std::size_t next = 0;              // the next entry to look at
+  std::array<Coming, kAhead> coming;  // a ring: `count` entries from `first`
+  std::size_t first = 0, count = 0;
+  std::size_t next = 0;  // the next entry to look at
   std::int64_t number = 0;
   auto lookAhead = [&] {
     for (; count < kAhead && next < sources.size(); ++next) {
       if (!isChecked(next)) continue;
-      const std::size_t at = (first + count++) % kAhead;
-      coming[at] = {next, ++number, {}};
-      targets[at] = TargetName(sources[next], prefix, number, checkedCount);
-      disk.willRename(sources[next], targets[at]);
+      Coming& c = coming[(first + count++) % kAhead];
+      c.entry = {next, ++number, {}};
+      c.target = TargetName(sources[next], prefix, number, checkedCount);
+      disk.willRename(sources[next], c.target);
     }
   };
   for (lookAhead(); count > 0; lookAhead()) {
-    preview.entries.push_back(coming[first]);
-    plan.renameEntry(coming[first].entry, targets[first]);
+    const Coming& c = coming[first];
+    preview.entries.push_back(c.entry);
+    plan.renameEntry(c.entry.entry, c.target);
     first = (first + 1) % kAhead;
     --count;
   }

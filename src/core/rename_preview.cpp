@@ -2,7 +2,6 @@
 #include "core/rename_preview.h"
 
 #include <algorithm>
-#include <array>
 
 #include "core/resident_memory.h"
 #include "core/target_name.h"
@@ -25,34 +24,33 @@ RenamePreview PreviewRenameRun(RenameDisk& disk, PathListView sources,
   RenamePreview preview{std::string(prefix), checkedCount, {}};
   ReserveResident(preview.entries,
                   static_cast<std::size_t>(std::max<std::int64_t>(checkedCount, 0)));
+  // Every checked entry is numbered and named first: meanwhile the disk may be listing their
+  // folders on a thread of its own (SimulatedDisk::listAhead), so that a folder of 100,000
+  // names is read while its new names are formed.
+  PathList targets;
+  std::string target;
+  std::int64_t number = 0;
+  for (std::size_t i = 0; i < sources.size(); ++i) {
+    if (!isChecked(i)) continue;
+    preview.entries.push_back({i, ++number, {}});
+    AssignTargetName(target, sources[i], prefix, number, checkedCount);
+    targets.push_back(target);
+  }
   RenameRunPlan plan(disk, sources, isChecked);
   plan.keepNoUndoRecord();
-  // The checked entries are named a few ahead of their turn, and the disk is told of each
-  // rename then, so that it can prepare while the plan works on those before.
-  struct Coming {
-    PreviewEntry entry;
-    std::string target;
-  };
+  // The disk is told of each rename a few entries ahead, so that it can prepare while the plan
+  // works on those before.
   constexpr std::size_t kAhead = 16;
-  std::array<Coming, kAhead> coming;  // a ring: `count` entries from `first`
-  std::size_t first = 0, count = 0;
-  std::size_t next = 0;  // the next entry to look at
-  std::int64_t number = 0;
-  auto lookAhead = [&] {
-    for (; count < kAhead && next < sources.size(); ++next) {
-      if (!isChecked(next)) continue;
-      Coming& c = coming[(first + count++) % kAhead];
-      c.entry = {next, ++number, {}};
-      c.target = TargetName(sources[next], prefix, number, checkedCount);
-      disk.willRename(sources[next], c.target);
+  const std::size_t count = preview.entries.size();
+  for (std::size_t k = 0; k < std::min(kAhead, count); ++k) {
+    disk.willRename(sources[preview.entries[k].entry], targets[k]);
+  }
+  for (std::size_t k = 0; k < count; ++k) {
+    if (k + kAhead < count) {
+      disk.willRename(sources[preview.entries[k + kAhead].entry], targets[k + kAhead]);
     }
-  };
-  for (lookAhead(); count > 0; lookAhead()) {
-    const Coming& c = coming[first];
-    preview.entries.push_back(c.entry);
-    plan.renameEntry(c.entry.entry, c.target);
-    first = (first + 1) % kAhead;
-    --count;
+    target.assign(targets[k]);
+    plan.renameEntry(preview.entries[k].entry, target);
   }
   while (plan.renameNextPostponed()) {
   }

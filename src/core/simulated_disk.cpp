@@ -318,11 +318,7 @@ void SimulatedDisk::listAhead(PathListView sources,
     if (!aheadPaths_.empty() && aheadPaths_.back() == folderPath) continue;
     if (seen.insert(folderPath).second) aheadPaths_.emplace_back(folderPath);
   }
-  // A tree of one folder has nothing to overlap; its listing stays on the plan's thread.
-  if (aheadPaths_.size() < 2) {
-    aheadPaths_.clear();
-    return;
-  }
+  if (aheadPaths_.empty()) return;
   for (std::size_t k = 0; k < aheadPaths_.size(); ++k) aheadPlace_.emplace(aheadPaths_[k], k);
   ahead_ = std::make_unique<Ahead[]>(aheadPaths_.size());
   reader_ = std::thread([this] { readAhead(); });
@@ -335,6 +331,7 @@ void SimulatedDisk::list(Ahead& ahead, const std::string& path) {
     ahead.error = std::current_exception();
   }
   ahead.state.store(kListed, std::memory_order_release);
+  ahead.state.notify_all();
 }
 
 bool SimulatedDisk::claimAndList(std::size_t k) {
@@ -356,11 +353,11 @@ std::unique_ptr<SimulatedDisk::Folder> SimulatedDisk::listed(std::string_view fo
   if (!claimAndList(place->second)) {
     // The reader is listing it now. Meanwhile this thread lists the next folders nobody has
     // claimed (the plan asks for them next), so that the two threads list side by side; with
-    // none left it waits, without sleeping: a folder's listing is short.
+    // none left it waits for the reader.
     std::size_t next = place->second + 1;
     while (ahead.state.load(std::memory_order_acquire) != kListed) {
       while (next < aheadPaths_.size() && !claimAndList(next)) ++next;
-      if (next == aheadPaths_.size()) std::this_thread::yield();
+      if (next == aheadPaths_.size()) ahead.state.wait(kClaimed, std::memory_order_acquire);
     }
   }
   if (ahead.error) std::rethrow_exception(ahead.error);

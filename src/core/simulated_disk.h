@@ -52,9 +52,10 @@ class SimulatedDisk : public RenameDisk {
 
   /// Starts listing the folders of the checked `sources` on a thread of its own, in the order of
   /// their first checked entry: the order a plan over them asks for them, so that a folder is
-  /// read while the plan works through those before it; when the plan asks for a folder the
-  /// thread is still listing, the plan's thread lists the next ones meanwhile. Call once, before
-  /// the plan; what the disk answers is the same with or without it.
+  /// read while the plan works through those before it (or, for the first, while the new names
+  /// are formed); when the plan asks for a folder the thread is still listing, the plan's thread
+  /// lists the next ones meanwhile. Call once, before the plan; what the disk answers is the
+  /// same with or without it.
   void listAhead(PathListView sources, const std::function<bool(std::size_t)>& isChecked);
 
  private:

@@ -15,7 +15,14 @@ std::string ZeroPad(std::string_view digits, std::size_t width) {
 
 std::string TargetName(std::string_view path, std::string_view prefix, std::int64_t number,
                        std::int64_t count) {
-  // One allocation per name: the run and its preview form one for every checked file.
+  std::string target;
+  AssignTargetName(target, path, prefix, number, count);
+  return target;
+}
+
+void AssignTargetName(std::string& target, std::string_view path, std::string_view prefix,
+                      std::int64_t number, std::int64_t count) {
+  // At most one allocation per name: the run and its preview form one for every checked file.
   char countDigits[24];
   char numberDigits[24];
   const std::size_t width = static_cast<std::size_t>(
@@ -29,14 +36,13 @@ std::string TargetName(std::string_view path, std::string_view prefix, std::int6
   const std::string_view extension =
       dot == std::string_view::npos || dot < nameBegin ? std::string_view() : path.substr(dot);
   const std::size_t zeros = digits.size() < width ? width - digits.size() : 0;
-  std::string target;
+  target.clear();
   target.reserve(nameBegin + prefix.size() + zeros + digits.size() + extension.size());
   target.append(path.substr(0, nameBegin));
   target.append(prefix);
   target.append(zeros, '0');
   target.append(digits);
   target.append(extension);
-  return target;
 }
 
 }  // namespace zorvane

@@ -16,4 +16,9 @@ std::string ZeroPad(std::string_view digits, std::size_t width);
 std::string TargetName(std::string_view path, std::string_view prefix, std::int64_t number,
                        std::int64_t count);
 
+/// The same name written into `target`, whose memory is kept for the next one (`path` must not
+/// view `target`).
+void AssignTargetName(std::string& target, std::string_view path, std::string_view prefix,
+                      std::int64_t number, std::int64_t count);
+
 }  // namespace zorvane

@@ -118,6 +118,39 @@ TEST(SimulatedDisk, ListingAheadAnswersAsListingWhenAsked) {
   EXPECT_EQ(tree.snapshot(), before);
 }
 
+// One big folder listed ahead, while the plan forms the new names and then waits for it: the
+// same preview as the folder listed when first asked for, with a new name taken by a file outside
+// the run and a file of the run holding another's new name.
+TEST(SimulatedDisk, OneFolderListedAheadAnswersAsListingWhenAsked) {
+  test::ScratchFolder tree;
+  tree.folder("f");
+  std::vector<std::string> sources;
+  for (int file = 0; file < 3000; ++file) {
+    tree.file("f/IMG_" + std::to_string(file) + ".jpg", "");
+    sources.push_back(tree.path("f/IMG_" + std::to_string(file) + ".jpg"));
+  }
+  tree.file("f/r0007.jpg", "");  // outside the run
+  tree.file("f/r0002.jpg", "");  // in the run, as its last file
+  sources.push_back(tree.path("f/r0002.jpg"));
+  const auto all = [](std::size_t) { return true; };
+  const auto count = static_cast<std::int64_t>(sources.size());
+  SimulatedDisk whenAsked;
+  const RenamePreview expected = PreviewRenameRun(whenAsked, sources, all, "r", count);
+  SimulatedDisk ahead;
+  ahead.listAhead(sources, all);
+  const RenamePreview got = PreviewRenameRun(ahead, sources, all, "r", count);
+
+  ASSERT_EQ(got.entries.size(), sources.size());
+  for (std::size_t k = 0; k < got.entries.size(); ++k) {
+    EXPECT_EQ(got.entries[k].outcome.outcome, expected.entries[k].outcome.outcome) << k;
+    EXPECT_EQ(got.entries[k].outcome.other, expected.entries[k].outcome.other) << k;
+    EXPECT_EQ(got.entries[k].outcome.error, expected.entries[k].outcome.error) << k;
+  }
+  EXPECT_EQ(got.entries[6].outcome.error, EEXIST);
+  EXPECT_EQ(got.entries[1].outcome.outcome, RenameRunPlan::Outcome::AfterEntry);
+  EXPECT_EQ(got.entries[1].outcome.other, sources.size() - 1);
+}
+
 // A disk that is done with before its reader has listed every folder waits for it, and no more.
 TEST(SimulatedDisk, ListingAheadEndsWithTheDisk) {
   test::ScratchFolder tree;

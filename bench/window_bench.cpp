@@ -29,8 +29,9 @@
 //   search_ms       select_all, preview: the search that listed the files, timed as
 //                   search/<tree> is, in the same repetition just before: the anchor
 //   vs_search       select_all, preview: the figure over search_ms
-//   plan_ms         preview: the plan alone (PreviewRenameRun over a SimulatedDisk), outside
-//                   the window, in the same repetition; the rest of the time is the window's
+//   plan_ms         preview: the plan alone (PreviewRenameRun over a SimulatedDisk listing
+//                   ahead, as the window runs it), outside the window, in the same
+//                   repetition; the rest of the time is the window's
 //   problems        preview: the rows the window showed as problems (0 on these trees)
 //
 // preview/<tree> is timed from the trigger of "Pré-visualizar novos nomes..." (F2) with every
@@ -368,10 +369,11 @@ void BM_Preview(benchmark::State& state, const std::string& tree) {
 
     // The plan alone, as the window runs it, for the share of the window's time it takes.
     start = Clock::now();
+    const auto all = [](std::size_t) { return true; };
     zorvane::SimulatedDisk disk;
-    const zorvane::RenamePreview plan = zorvane::PreviewRenameRun(
-        disk, found, [](std::size_t) { return true; }, "r",
-        static_cast<std::int64_t>(found.size()));
+    disk.listAhead(found, all);
+    const zorvane::RenamePreview plan =
+        zorvane::PreviewRenameRun(disk, found, all, "r", static_cast<std::int64_t>(found.size()));
     planSeconds = Seconds(Clock::now() - start);
     benchmark::DoNotOptimize(plan.entries.data());
   }

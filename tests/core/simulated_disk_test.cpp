@@ -6,7 +6,9 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -27,6 +29,28 @@ std::string Name(std::size_t length, char last) {
 std::uint64_t InodeOf(const std::string& path) {
   struct stat st;
   return lstat(path.c_str(), &st) == 0 ? st.st_ino : 0;
+}
+
+// Previews `sources` over a disk that lists each folder when first asked for and over one that
+// lists ahead, expects both to tell the same of every entry, and returns the second preview.
+RenamePreview PreviewedBothWays(const std::vector<std::string>& sources,
+                                const std::function<bool(std::size_t)>& checked,
+                                std::int64_t count) {
+  SimulatedDisk whenAsked;
+  const RenamePreview expected = PreviewRenameRun(whenAsked, sources, checked, "r", count);
+  SimulatedDisk ahead;
+  ahead.listAhead(sources, checked);
+  RenamePreview got = PreviewRenameRun(ahead, sources, checked, "r", count);
+  EXPECT_EQ(got.entries.size(), expected.entries.size());
+  for (std::size_t k = 0; k < std::min(got.entries.size(), expected.entries.size()); ++k) {
+    const auto& a = got.entries[k];
+    const auto& b = expected.entries[k];
+    EXPECT_EQ(a.entry, b.entry) << k;
+    EXPECT_EQ(a.outcome.outcome, b.outcome.outcome) << sources[a.entry];
+    EXPECT_EQ(a.outcome.other, b.outcome.other) << sources[a.entry];
+    EXPECT_EQ(a.outcome.error, b.outcome.error) << sources[a.entry];
+  }
+  return got;
 }
 
 // Names of every length a folder takes (records and names of every size, across 8-byte
@@ -132,20 +156,9 @@ TEST(SimulatedDisk, OneFolderListedAheadAnswersAsListingWhenAsked) {
   tree.file("f/r0007.jpg", "");  // outside the run
   tree.file("f/r0002.jpg", "");  // in the run, as its last file
   sources.push_back(tree.path("f/r0002.jpg"));
-  const auto all = [](std::size_t) { return true; };
-  const auto count = static_cast<std::int64_t>(sources.size());
-  SimulatedDisk whenAsked;
-  const RenamePreview expected = PreviewRenameRun(whenAsked, sources, all, "r", count);
-  SimulatedDisk ahead;
-  ahead.listAhead(sources, all);
-  const RenamePreview got = PreviewRenameRun(ahead, sources, all, "r", count);
-
+  const RenamePreview got = PreviewedBothWays(
+      sources, [](std::size_t) { return true; }, static_cast<std::int64_t>(sources.size()));
   ASSERT_EQ(got.entries.size(), sources.size());
-  for (std::size_t k = 0; k < got.entries.size(); ++k) {
-    EXPECT_EQ(got.entries[k].outcome.outcome, expected.entries[k].outcome.outcome) << k;
-    EXPECT_EQ(got.entries[k].outcome.other, expected.entries[k].outcome.other) << k;
-    EXPECT_EQ(got.entries[k].outcome.error, expected.entries[k].outcome.error) << k;
-  }
   EXPECT_EQ(got.entries[6].outcome.error, EEXIST);
   EXPECT_EQ(got.entries[1].outcome.outcome, RenameRunPlan::Outcome::AfterEntry);
   EXPECT_EQ(got.entries[1].outcome.other, sources.size() - 1);
@@ -192,21 +205,11 @@ TEST(SimulatedDisk, BothThreadsListingAnswerAsListingWhenAsked) {
       tree.file(name + "/r" + std::string(4 - number.size(), '0') + number + ".jpg", "");
     }
   }
-  const auto all = [](std::size_t) { return true; };
-  const auto count = static_cast<std::int64_t>(sources.size());
-  SimulatedDisk whenAsked;
-  const RenamePreview expected = PreviewRenameRun(whenAsked, sources, all, "r", count);
-  SimulatedDisk ahead;
-  ahead.listAhead(sources, all);
-  const RenamePreview got = PreviewRenameRun(ahead, sources, all, "r", count);
-
+  const RenamePreview got = PreviewedBothWays(
+      sources, [](std::size_t) { return true; }, static_cast<std::int64_t>(sources.size()));
   ASSERT_EQ(got.entries.size(), sources.size());
   int refused = 0;
-  for (std::size_t k = 0; k < got.entries.size(); ++k) {
-    EXPECT_EQ(got.entries[k].outcome.outcome, expected.entries[k].outcome.outcome) << k;
-    EXPECT_EQ(got.entries[k].outcome.error, expected.entries[k].outcome.error) << k;
-    refused += got.entries[k].outcome.error == EEXIST ? 1 : 0;
-  }
+  for (const PreviewEntry& e : got.entries) refused += e.outcome.error == EEXIST ? 1 : 0;
   EXPECT_EQ(refused, 20);
 }
 

@@ -11,7 +11,6 @@
 #include <cerrno>
 #include <cstring>
 #include <stdexcept>
-#include <unordered_set>
 
 #include "core/path_parts.h"
 #include "core/resident_memory.h"
@@ -37,10 +36,19 @@ int RealIdentify(const std::string& path, FileIdentity& id) {
 // the renames and asks the real disk for the rest.
 class SimulatedDisk::Folder {
  public:
-  explicit Folder(std::string_view path) : path_(path.empty() ? std::string(".") : path) {
+  /// Lists the folder at once. `knownWords`: the room at least its names will take (the plan's
+  /// files in it), so that a big folder's names go into one block made at the start instead of
+  /// one grown and copied while it is read.
+  explicit Folder(std::string_view path, std::size_t knownWords = 0)
+      : path_(path.empty() ? std::string(".") : path) {
     path_.reserve(path_.size() + kNameMax + 1);
     if (faccessat(AT_FDCWD, path_.c_str(), W_OK, AT_EACCESS) != 0) writeError = errno;
-    list();
+    list(knownWords);
+  }
+
+  /// The room `name` takes among a folder's names.
+  static std::size_t WordsFor(std::string_view name) {
+    return kRecordWords + (name.size() + 7) / 8;
   }
 
   int writeError = 0;  // errno for writing into it, 0 when allowed
@@ -147,12 +155,14 @@ class SimulatedDisk::Folder {
     return RealIdentify(fullPath(name), id);
   }
 
-  void list() {
+  void list(std::size_t knownWords) {
     struct stat self;
     if (stat(path_.c_str(), &self) != 0) return;
     device_ = self.st_dev;
     DIR* dir = opendir(path_.c_str());
     if (dir == nullptr) return;
+    // With room for a new name per listed one, as a run over the whole folder takes (below).
+    ReserveResident(words_, 2 * knownWords);
     while (const dirent* entry = readdir(dir)) {
       const std::string_view name = entry->d_name;
       if (name == "." || name == "..") continue;
@@ -239,7 +249,7 @@ class SimulatedDisk::Folder {
 
   // Keeps `name` with its record, unindexed; returns its place.
   std::uint32_t append(std::string_view name, Record r) {
-    const std::size_t words = kRecordWords + (name.size() + 7) / 8;
+    const std::size_t words = WordsFor(name);
     if (words_.size() + words >= kNone) throw std::length_error("too many names in one folder");
     ReserveResident(words_, words);
     const auto at = static_cast<std::uint32_t>(words_.size());
@@ -310,23 +320,34 @@ SimulatedDisk::~SimulatedDisk() {
 void SimulatedDisk::listAhead(PathListView sources,
                               const std::function<bool(std::size_t)>& isChecked) {
   if (reader_.joinable() || !aheadPaths_.empty()) return;
-  std::unordered_set<std::string_view> seen;  // views into `sources`
+  std::unordered_map<std::string_view, std::size_t> seen;  // views into `sources`: their place
+  std::vector<std::size_t> knownWords;                     // the checked names' room, per folder
+  std::size_t k = 0;
   for (std::size_t i = 0; i < sources.size(); ++i) {
     if (!isChecked(i)) continue;
     const std::string_view path = sources[i];
-    const std::string_view folderPath = path.substr(0, NameBegin(path));
-    if (!aheadPaths_.empty() && aheadPaths_.back() == folderPath) continue;
-    if (seen.insert(folderPath).second) aheadPaths_.emplace_back(folderPath);
+    const std::size_t nameBegin = NameBegin(path);
+    const std::string_view folderPath = path.substr(0, nameBegin);
+    if (aheadPaths_.empty() || aheadPaths_[k] != folderPath) {
+      const auto [place, added] = seen.emplace(folderPath, aheadPaths_.size());
+      if (added) {
+        aheadPaths_.emplace_back(folderPath);
+        knownWords.push_back(0);
+      }
+      k = place->second;
+    }
+    knownWords[k] += Folder::WordsFor(path.substr(nameBegin));
   }
   if (aheadPaths_.empty()) return;
-  for (std::size_t k = 0; k < aheadPaths_.size(); ++k) aheadPlace_.emplace(aheadPaths_[k], k);
+  for (k = 0; k < aheadPaths_.size(); ++k) aheadPlace_.emplace(aheadPaths_[k], k);
   ahead_ = std::make_unique<Ahead[]>(aheadPaths_.size());
+  for (k = 0; k < aheadPaths_.size(); ++k) ahead_[k].knownWords = knownWords[k];
   reader_ = std::thread([this] { readAhead(); });
 }
 
 void SimulatedDisk::list(Ahead& ahead, const std::string& path) {
   try {
-    ahead.folder = std::make_unique<Folder>(path);
+    ahead.folder = std::make_unique<Folder>(path, ahead.knownWords);
   } catch (...) {
     ahead.error = std::current_exception();
   }

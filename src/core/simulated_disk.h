@@ -73,6 +73,7 @@ class SimulatedDisk : public RenameDisk {
     std::atomic<std::uint8_t> state{kUnclaimed};
     std::unique_ptr<Folder> folder;  // written by its claimer before the state says listed
     std::exception_ptr error;
+    std::size_t knownWords = 0;  // the room the checked files' names take in it
   };
   static constexpr std::uint8_t kUnclaimed = 0, kClaimed = 1, kListed = 2;
   void list(Ahead& ahead, const std::string& path);

@@ -46,6 +46,15 @@ RenamePreview PreviewRenameRun(RenameDisk& disk, PathListView sources,
     disk.willRename(sources[preview.entries[k].entry], targets[k]);
   }
   for (std::size_t k = 0; k < count; ++k) {
+    if (k + 2 * kAhead < count) {
+      // The paths' bytes are read first by the hint: asked for from memory before it.
+      const std::string_view from = sources[preview.entries[k + 2 * kAhead].entry];
+      const std::string_view to = targets[k + 2 * kAhead];
+      for (const std::string_view path : {from, to}) {
+        __builtin_prefetch(path.data());
+        __builtin_prefetch(path.data() + path.size() - 1);
+      }
+    }
     if (k + kAhead < count) {
       disk.willRename(sources[preview.entries[k + kAhead].entry], targets[k + kAhead]);
     }

@@ -38,25 +38,23 @@ RenamePreview PreviewRenameRun(RenameDisk& disk, PathListView sources,
   }
   RenameRunPlan plan(disk, sources, isChecked);
   plan.keepNoUndoRecord();
-  // The disk is told of each rename a few entries ahead, so that it can prepare while the plan
-  // works on those before.
+  // The disk is told of each rename kAhead entries before it, so that it can prepare while the
+  // plan works on those before; the paths it reads then are asked for from memory kAhead
+  // entries earlier still.
   constexpr std::size_t kAhead = 16;
   const std::size_t count = preview.entries.size();
-  for (std::size_t k = 0; k < std::min(kAhead, count); ++k) {
-    disk.willRename(sources[preview.entries[k].entry], targets[k]);
-  }
+  std::size_t hinted = 0;
   for (std::size_t k = 0; k < count; ++k) {
-    if (k + 2 * kAhead < count) {
-      // The paths' bytes are read first by the hint: asked for from memory before it.
-      const std::string_view from = sources[preview.entries[k + 2 * kAhead].entry];
-      const std::string_view to = targets[k + 2 * kAhead];
-      for (const std::string_view path : {from, to}) {
-        __builtin_prefetch(path.data());
-        __builtin_prefetch(path.data() + path.size() - 1);
+    for (; hinted < std::min(k + kAhead + 1, count); ++hinted) {
+      if (hinted + kAhead < count) {
+        const std::size_t later = hinted + kAhead;
+        for (const std::string_view path :
+             {sources[preview.entries[later].entry], targets[later]}) {
+          __builtin_prefetch(path.data());
+          __builtin_prefetch(path.data() + path.size() - 1);
+        }
       }
-    }
-    if (k + kAhead < count) {
-      disk.willRename(sources[preview.entries[k + kAhead].entry], targets[k + kAhead]);
+      disk.willRename(sources[preview.entries[hinted].entry], targets[hinted]);
     }
     target.assign(targets[k]);
     plan.renameEntry(preview.entries[k].entry, target);

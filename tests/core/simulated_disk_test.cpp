@@ -31,14 +31,14 @@ std::uint64_t InodeOf(const std::string& path) {
   return lstat(path.c_str(), &st) == 0 ? st.st_ino : 0;
 }
 
-// Previews `sources` over a disk that lists each folder when first asked for and over one that
-// lists ahead, expects both to tell the same of every entry, and returns the second preview.
-RenamePreview PreviewedBothWays(const std::vector<std::string>& sources,
+// Previews `sources` over a disk that lists each folder when first asked for and over `ahead`,
+// told to list them ahead, expects both to tell the same of every entry, and returns the second
+// preview.
+RenamePreview PreviewedBothWays(SimulatedDisk& ahead, const std::vector<std::string>& sources,
                                 const std::function<bool(std::size_t)>& checked,
                                 std::int64_t count) {
   SimulatedDisk whenAsked;
   const RenamePreview expected = PreviewRenameRun(whenAsked, sources, checked, "r", count);
-  SimulatedDisk ahead;
   ahead.listAhead(sources, checked);
   RenamePreview got = PreviewRenameRun(ahead, sources, checked, "r", count);
   EXPECT_EQ(got.entries.size(), expected.entries.size());
@@ -120,21 +120,9 @@ TEST(SimulatedDisk, ListingAheadAnswersAsListingWhenAsked) {
   for (std::size_t i = 0; i < sources.size(); ++i) count += checked(i) ? 1 : 0;
   const test::Snapshot before = tree.snapshot();
 
-  SimulatedDisk whenAsked;
-  const RenamePreview expected = PreviewRenameRun(whenAsked, sources, checked, "r", count);
   SimulatedDisk ahead;
-  ahead.listAhead(sources, checked);
-  const RenamePreview got = PreviewRenameRun(ahead, sources, checked, "r", count);
-
-  ASSERT_EQ(got.entries.size(), expected.entries.size());
-  for (std::size_t k = 0; k < got.entries.size(); ++k) {
-    const auto& a = got.entries[k];
-    const auto& b = expected.entries[k];
-    EXPECT_EQ(a.entry, b.entry);
-    EXPECT_EQ(a.outcome.outcome, b.outcome.outcome) << sources[a.entry];
-    EXPECT_EQ(a.outcome.other, b.outcome.other) << sources[a.entry];
-    EXPECT_EQ(a.outcome.error, b.outcome.error) << sources[a.entry];
-  }
+  const RenamePreview got = PreviewedBothWays(ahead, sources, checked, count);
+  ASSERT_EQ(got.entries.size(), static_cast<std::size_t>(count));
   EXPECT_EQ(got.entries[4].outcome.error, EEXIST);
   EXPECT_EQ(got.entries.back().outcome.error, ENOENT);
   FileIdentity id;
@@ -156,8 +144,9 @@ TEST(SimulatedDisk, OneFolderListedAheadAnswersAsListingWhenAsked) {
   tree.file("f/r0007.jpg", "");  // outside the run
   tree.file("f/r0002.jpg", "");  // in the run, as its last file
   sources.push_back(tree.path("f/r0002.jpg"));
+  SimulatedDisk ahead;
   const RenamePreview got = PreviewedBothWays(
-      sources, [](std::size_t) { return true; }, static_cast<std::int64_t>(sources.size()));
+      ahead, sources, [](std::size_t) { return true; }, static_cast<std::int64_t>(sources.size()));
   ASSERT_EQ(got.entries.size(), sources.size());
   EXPECT_EQ(got.entries[6].outcome.error, EEXIST);
   EXPECT_EQ(got.entries[1].outcome.outcome, RenameRunPlan::Outcome::AfterEntry);
@@ -205,8 +194,9 @@ TEST(SimulatedDisk, BothThreadsListingAnswerAsListingWhenAsked) {
       tree.file(name + "/r" + std::string(4 - number.size(), '0') + number + ".jpg", "");
     }
   }
+  SimulatedDisk ahead;
   const RenamePreview got = PreviewedBothWays(
-      sources, [](std::size_t) { return true; }, static_cast<std::int64_t>(sources.size()));
+      ahead, sources, [](std::size_t) { return true; }, static_cast<std::int64_t>(sources.size()));
   ASSERT_EQ(got.entries.size(), sources.size());
   int refused = 0;
   for (const PreviewEntry& e : got.entries) refused += e.outcome.error == EEXIST ? 1 : 0;

@@ -70,8 +70,11 @@ QStringList ThemeIconLookup::IconNamesFor(const QString& fileName) const {
   const QString name =
       fileName.startsWith(QLatin1Char('.')) ? QStringLiteral("x") + fileName : fileName;
   const QMimeType mime = mimes_.mimeTypeForFile(name, QMimeDatabase::MatchExtension);
-  QStringList names{mime.iconName(), mime.genericIconName(), QStringLiteral("text-x-generic"),
-                    QStringLiteral("unknown")};
+  QStringList names;
+  // The default type is the MIME database's answer for a name it knows nothing of (no extension,
+  // or one of no registered type); such a name is shown as a plain file, with the generic icon.
+  if (!mime.isDefault()) names << mime.iconName();
+  names << mime.genericIconName() << QStringLiteral("text-x-generic") << QStringLiteral("unknown");
   names.removeAll(QString());
   names.removeDuplicates();
   return names;

@@ -12,8 +12,8 @@ namespace zorvane {
 class ThemeIconLookup final : public IconLookup {
  public:
   /// The type's own icon, else its generic icon, else the theme's plain file icon, else the
-  /// program's own blank-page glyph: never a null pixmap. Always 16 by 16 device-independent
-  /// pixels.
+  /// program's own blank-page glyph: never a null pixmap. A name of no known type starts at the
+  /// generic icon. Always 16 by 16 device-independent pixels.
   QPixmap smallIconFor(const QString& fileName) override;
 
   /// The theme icon names tried for `fileName`, best first (without the built-in glyph).

@@ -97,19 +97,20 @@ class DesktopServicesTest : public QObject {
     }
   }
 
-  // Looked up by the name alone: a name that is only an extension means that extension.
+  // Looked up by the name alone: a name that is only an extension means that extension. A name
+  // of no known type (the MIME database's default, application/octet-stream) is a plain file.
   void iconNamesFollowTheExtension_data() {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("first");
     QTest::addColumn<QString>("generic");
     QTest::newRow("no name") << ""
-                             << "application-octet-stream"
+                             << "application-x-generic"
                              << "application-x-generic";
     QTest::newRow("a dot") << "."
-                           << "application-octet-stream"
+                           << "application-x-generic"
                            << "application-x-generic";
     QTest::newRow(".j") << ".j"
-                        << "application-octet-stream"
+                        << "application-x-generic"
                         << "application-x-generic";
     QTest::newRow(".jpg") << ".jpg"
                           << "image-jpeg"

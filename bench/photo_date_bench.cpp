@@ -34,7 +34,7 @@
 #include <vector>
 
 #include "bench_times.h"
-#include "core/photo_date.h"
+#include "core/photo_date_reader.h"
 #include "core/photo_order.h"
 #include "support/sample_jpeg.h"
 

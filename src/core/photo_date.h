@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The moment a photo was taken, as its Exif metadata tells it, or else the moment its file was
-// last modified: the key by which the found files can be put in the order they were shot.
+// last modified: the key by which the found files can be put in the order they were shot. The
+// metadata is read by PhotoDateReader (core/photo_date_reader.h).
 #include <compare>
 #include <cstdint>
-#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -45,29 +45,12 @@ struct PhotoDate {
 /// field out of range, as cameras write "0000:00:00 00:00:00" or blanks for an unknown date.
 std::optional<LocalTime> ParseExifDateTime(std::string_view dateTime, std::string_view subSeconds);
 
-/// Reads photo dates one file at a time, keeping its buffer between calls.
-class PhotoDateReader {
- public:
-  /// The most bytes read from the start of a file before the whole file is handed to libexiv2.
-  static constexpr std::size_t kBlockSize = 64 * 1024;
+/// A file's modification time (seconds since the epoch and their nanoseconds) in the local time
+/// zone, as a PhotoDate of that source; nothing when the system cannot convert it.
+std::optional<PhotoDate> ModificationDate(std::int64_t seconds, std::uint32_t nanoseconds);
 
-  /// Silences libexiv2's own messages for the whole process.
-  PhotoDateReader();
-  ~PhotoDateReader();
-  PhotoDateReader(const PhotoDateReader&) = delete;
-  PhotoDateReader& operator=(const PhotoDateReader&) = delete;
-
-  /// The file's Exif DateTimeOriginal, else its DateTimeDigitized, each with its sub-seconds
-  /// where present, taken as local wall-clock time as written; else (no such date, not an image,
-  /// damaged, unreadable, not a regular file) its modification time in the local time zone.
-  /// Symbolic links are followed. Only regular files are read, and never written; a fifo or a
-  /// device never blocks the call. Nothing when the file cannot even be looked at (gone, or a
-  /// path longer than the system takes).
-  /// Never throws.
-  std::optional<PhotoDate> read(const std::string& path);
-
- private:
-  std::unique_ptr<unsigned char[]> block_;
-};
+/// The file's modification time as ModificationDate gives it, symbolic links followed; nothing
+/// when the file cannot be looked at.
+std::optional<PhotoDate> FileModificationDate(const std::string& path);
 
 }  // namespace zorvane

@@ -7,6 +7,7 @@
 
 #include "core/path_parts.h"
 #include "core/photo_order.h"
+#include "platform/photo_dates.h"
 #include "ui/file_list_model.h"
 #include "ui/frm_rename.h"
 #include "ui/window_run.h"
@@ -51,7 +52,7 @@ void MainWindow::orderByPhotoDate() {
     return QString::fromUtf8(texts::kReadingDates)
         .arg(QString::fromUtf8(FileNamePart(foundFiles_[current])));
   });
-  PhotoDateReader reader;
+  PhotoDates reader;
   std::vector<std::optional<PhotoDate>> dates(n);  // in the walk's order
   for (std::size_t k = 0; k < n; ++k) {
     run.handOver();

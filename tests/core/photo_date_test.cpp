@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "core/photo_date.h"
+#include "core/photo_date_reader.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>

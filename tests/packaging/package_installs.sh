@@ -37,7 +37,7 @@ field() { dpkg-deb -f "$deb" "$1"; }
 [ "$(field Section)" = utils ] || fail "section is '$(field Section)', not utils"
 [ -n "$(field Maintainer)" ] || fail "no maintainer"
 depends=$(field Depends)
-for lib in libqt6widgets6 libqt6gui6 libqt6core6 libjpeg62-turbo libc6; do
+for lib in libqt6widgets6 libqt6gui6 libqt6core6 libjpeg62-turbo libexiv2-27 libc6; do
   [[ $depends == *"$lib "* ]] || fail "Depends lacks $lib (dpkg-shlibdeps): $depends"
 done
 [[ $(field Recommends) == *qt6-wayland* ]] || fail "qt6-wayland is not recommended"
@@ -51,6 +51,9 @@ root="$scratch/root"
 dpkg -x "$deb" "$root" || { echo "FAIL: dpkg -x could not unpack the package"; exit 1; }
 share="$root/usr/share"
 [ -x "$root/usr/bin/zorvane" ] || fail "no executable usr/bin/zorvane"
+# The photo-date module, where the program looks for it: ../lib/zorvane from its own folder.
+module="$root/usr/lib/zorvane/zorvane-photo-dates.so"
+[ -s "$module" ] || fail "no usr/lib/zorvane/zorvane-photo-dates.so"
 for file in applications/org.example.zorvane.desktop metainfo/org.example.zorvane.metainfo.xml \
   icons/hicolor/scalable/apps/zorvane.svg doc/zorvane/copyright doc/zorvane/changelog.gz \
   man/man1/zorvane.1.gz; do
@@ -84,6 +87,7 @@ fi
 
 # The unpacked program with the system's libraries only.
 ldd "$root/usr/bin/zorvane" | grep 'not found' && fail "libraries of the program are missing"
+ldd "$module" | grep 'not found' && fail "libraries of the photo-date module are missing"
 mkdir -p "$scratch/home" "$scratch/runtime"
 chmod 700 "$scratch/runtime"
 run=(env -u LD_LIBRARY_PATH -u LD_PRELOAD -u QT_PLUGIN_PATH -u QT_QPA_PLATFORM_PLUGIN_PATH

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The main window at start-up: its controls, their places and texts, and the availability rules.
 #include <QAction>
+#include <QFile>
 #include <QGroupBox>
 #include <QMessageBox>
 #include <QScrollArea>
@@ -24,6 +25,7 @@ class MainWindowTest : public QObject {
   void controlsHaveTheirPlacesAndTexts();
   void windowIsSizedTitledAndNotMaximisable();
   void startUpStates();
+  void startUpLeavesTheMetadataLibraryUnloaded();
   void searchNeedsAllThreeFields();
   void aSpaceCountsAsText();
   void extensionTakesAtMostFourCharacters();
@@ -131,6 +133,17 @@ void MainWindowTest::startUpStates() {
   QVERIFY(!f->child<QCheckBox>("check_subdir")->isChecked());
   QCOMPARE(f->window().findChild<QAction*>("act_iniciar")->parent()->objectName(),
            QString("acoes"));
+}
+
+// libexiv2 is loaded with the photo-date module, the first time the list is ordered by date.
+void MainWindowTest::startUpLeavesTheMetadataLibraryUnloaded() {
+  f->idle();
+  QFile maps("/proc/self/maps");
+  QVERIFY(maps.open(QIODevice::ReadOnly));
+  const QByteArray mapped = maps.readAll();
+  QVERIFY(mapped.contains("libQt6Widgets"));
+  QVERIFY(!mapped.contains("libexiv2"));
+  QVERIFY(!mapped.contains("zorvane-photo-dates"));
 }
 
 void MainWindowTest::searchNeedsAllThreeFields() {

@@ -48,6 +48,16 @@ std::optional<PhotoDate> FromBlock(const unsigned char* data, std::size_t size) 
   }
 }
 
+// The type libexiv2 sees in the first bytes. Its probes throw on many short files (a few letters,
+// "RIFF" alone), which are then of no type it reads.
+int TypeOf(const unsigned char* data, long size) {
+  try {
+    return Exiv2::ImageFactory::getType(data, size);
+  } catch (...) {
+    return Exiv2::ImageType::none;
+  }
+}
+
 // By the descriptor's own entry in /proc rather than by the path: that names the file already
 // checked to be a regular one even when the path has since been given to a fifo (which would
 // block libexiv2's fopen) or to another file.
@@ -136,7 +146,7 @@ std::optional<PhotoDate> PhotoDateReader::read(const std::string& path) {
       const bool whole = static_cast<std::size_t>(size) < kBlockSize || status.st_size <= size;
       // Only the type is looked at from the block when the file is bigger: the types libexiv2
       // knows tell themselves in their first bytes.
-      const int type = Exiv2::ImageFactory::getType(block, size);
+      const int type = TypeOf(block, size);
       if (type == Exiv2::ImageType::none) {
         // Nothing libexiv2 could read, from the block or from the whole file.
       } else if (whole) {

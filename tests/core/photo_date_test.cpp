@@ -103,8 +103,13 @@ std::string ReadInChild(const std::string& path) {
   if (pid == 0) {
     close(pipeFds[0]);
     alarm(10);
-    PhotoDateReader reader;
-    const std::string shown = Shown(reader.read(path));
+    std::string shown;
+    try {
+      PhotoDateReader reader;
+      shown = Shown(reader.read(path));
+    } catch (...) {
+      shown = "threw";  // and the child must not go on inside the test framework
+    }
     _exit(write(pipeFds[1], shown.data(), shown.size()) == ssize_t(shown.size()) ? 0 : 2);
   }
   close(pipeFds[1]);
@@ -458,6 +463,11 @@ TEST_F(PhotoDateTest, DamagedOrHostileFilesGiveTheModificationTime) {
       {"empty", "", kModifiedShown},
       {"random bytes", RandomBytes(4096, 1), kModifiedShown},
       {"not an image", "2021:05:06 07:08:09 is no photo\n", kModifiedShown},
+      // Short files whose type libexiv2 cannot even tell without throwing.
+      {"one byte", "x", kModifiedShown},
+      {"RIFF and nothing else", "RIFF", kModifiedShown},
+      {"a short note", "not an image", kModifiedShown},
+      {"sixteen letters", "abcdefghijklmnop", kModifiedShown},
       {"JPEG cut inside its Exif segment", jpeg.substr(0, 40), kModifiedShown},
       {"JPEG cut inside its picture", jpeg.substr(0, jpeg.size() - 4),
        "original 2021-05-06 07:08:09.000000000"},

@@ -35,10 +35,11 @@ void PhotoDatesTest::moduleGivesWhatTheReaderGives() {
   tree.file("taken.jpg", GreyJpeg());
   WriteDateTaken(tree.path("taken.jpg"), "2026:07:01 10:30:00");
   tree.file("plain.jpg", GreyJpeg());
+  tree.file("notes.txt", "not an image");
   PhotoDates dates;
   QVERIFY(dates.readsMetadata());
   PhotoDateReader reader;
-  for (const char* name : {"taken.jpg", "plain.jpg", "gone.jpg"}) {
+  for (const char* name : {"taken.jpg", "plain.jpg", "notes.txt", "gone.jpg"}) {
     QVERIFY2(Same(dates.read(tree.path(name)), reader.read(tree.path(name))), name);
   }
   const std::optional<PhotoDate> taken = dates.read(tree.path("taken.jpg"));

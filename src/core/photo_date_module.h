@@ -30,7 +30,7 @@ namespace zorvane::photo_date_module {
 constexpr int kVersion = 1;
 /// The module's file, in the folder `kFolder` names relative to the program's own folder.
 constexpr char kFileName[] = "zorvane-photo-dates.so";
-constexpr char kFolder[] = "../lib/zorvane";
+constexpr char kFolder[] = "../lib/zorvane/modules";
 constexpr char kVersionSymbol[] = "zorvane_photo_dates_version";
 constexpr char kOpenSymbol[] = "zorvane_photo_dates_open";
 constexpr char kCloseSymbol[] = "zorvane_photo_dates_close";

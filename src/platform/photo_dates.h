@@ -27,8 +27,8 @@ class PhotoDates {
   /// Whether the dates come from the module, the Exif metadata included.
   bool readsMetadata() const { return reader_ != nullptr; }
 
-  /// The module beside the program: `../lib/zorvane/` from the program's own folder, as the
-  /// build lays it out and as it is installed.
+  /// The module beside the program: `../lib/zorvane/modules/` from the program's own folder, as
+  /// the build lays it out and as it is installed.
   static QString DefaultModulePath();
 
  private:

@@ -51,9 +51,13 @@ root="$scratch/root"
 dpkg -x "$deb" "$root" || { echo "FAIL: dpkg -x could not unpack the package"; exit 1; }
 share="$root/usr/share"
 [ -x "$root/usr/bin/zorvane" ] || fail "no executable usr/bin/zorvane"
-# The photo-date module, where the program looks for it: ../lib/zorvane from its own folder.
-module="$root/usr/lib/zorvane/zorvane-photo-dates.so"
-[ -s "$module" ] || fail "no usr/lib/zorvane/zorvane-photo-dates.so"
+# The photo-date module, where the program looks for it: ../lib/zorvane/modules from its own
+# folder; no shared library to register, so no maintainer script that runs ldconfig.
+module="$root/usr/lib/zorvane/modules/zorvane-photo-dates.so"
+[ -s "$module" ] || fail "no usr/lib/zorvane/modules/zorvane-photo-dates.so"
+control="$scratch/control"
+dpkg-deb -e "$deb" "$control" || fail "dpkg-deb -e could not read the control files"
+grep -ls ldconfig "$control"/* && fail "a maintainer script runs ldconfig"
 for file in applications/org.example.zorvane.desktop metainfo/org.example.zorvane.metainfo.xml \
   icons/hicolor/scalable/apps/zorvane.svg doc/zorvane/copyright doc/zorvane/changelog.gz \
   man/man1/zorvane.1.gz; do

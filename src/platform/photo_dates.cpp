@@ -10,11 +10,12 @@
 
 namespace zorvane {
 
-// All of them, or none.
+// All of them, or none and the reason.
 struct PhotoDates::Module {
   ZorvanePhotoDatesOpen open = nullptr;
   ZorvanePhotoDatesClose close = nullptr;
   ZorvanePhotoDatesRead read = nullptr;
+  QString error;
 };
 
 // Each path is tried once; what it gave is kept for the rest of the run, and a module that loads
@@ -25,14 +26,21 @@ const PhotoDates::Module& PhotoDates::Loaded(const QString& modulePath) {
   if (!added) return it->second;
   namespace m = photo_date_module;
   QLibrary library(modulePath);
-  if (!library.load()) return it->second;
+  if (!library.load()) {
+    it->second.error = library.errorString();
+    return it->second;
+  }
   const auto version =
       reinterpret_cast<ZorvanePhotoDatesVersion>(library.resolve(m::kVersionSymbol));
   const Module found{reinterpret_cast<ZorvanePhotoDatesOpen>(library.resolve(m::kOpenSymbol)),
                      reinterpret_cast<ZorvanePhotoDatesClose>(library.resolve(m::kCloseSymbol)),
-                     reinterpret_cast<ZorvanePhotoDatesRead>(library.resolve(m::kReadSymbol))};
+                     reinterpret_cast<ZorvanePhotoDatesRead>(library.resolve(m::kReadSymbol)),
+                     QString()};
   if (version == nullptr || version() != m::kVersion || found.open == nullptr ||
       found.close == nullptr || found.read == nullptr) {
+    it->second.error = QStringLiteral("%1: not a photo-date module of version %2")
+                           .arg(modulePath)
+                           .arg(m::kVersion);
     library.unload();
   } else {
     it->second = found;
@@ -50,6 +58,8 @@ QString PhotoDates::DefaultModulePath() {
 PhotoDates::PhotoDates(const QString& modulePath) : module_(&Loaded(modulePath)) {
   if (module_->open != nullptr) reader_ = module_->open();
 }
+
+QString PhotoDates::loadError() const { return module_->error; }
 
 PhotoDates::~PhotoDates() {
   if (reader_ != nullptr) module_->close(reader_);

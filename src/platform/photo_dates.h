@@ -26,6 +26,8 @@ class PhotoDates {
 
   /// Whether the dates come from the module, the Exif metadata included.
   bool readsMetadata() const { return reader_ != nullptr; }
+  /// Why the module could not be loaded, in the loader's words; empty when it was.
+  QString loadError() const;
 
   /// The module beside the program: `../lib/zorvane/modules/` from the program's own folder, as
   /// the build lays it out and as it is installed.

@@ -120,6 +120,9 @@ inline const char kRenaming[] = "Renomeando %1 para %2";
 inline const char kOrderByName[] = "Ordenar pelo nome";
 inline const char kOrderByDate[] = "Ordenar pela data da foto";
 inline const char kReadingDates[] = "Lendo datas: %1";
+inline const char kNoDateReader[] =
+    "Não foi possível carregar o leitor das datas das fotos; a lista continua na ordem em que "
+    "estava.";
 inline const char kUndoAction[] = "Desfazer a última renomeação";
 inline const char kUndoQuestion[] = "Desfazer a renomeação de %1 arquivo(s)?";
 inline const char kUndoing[] = "Desfazendo %1 para %2";
@@ -158,6 +161,10 @@ class MainWindow : public QWidget {
     pumpMs_ = pumpMs;
     statusMs_ = statusMs;
   }
+
+  /// Where the photo-date module is loaded from when the list is first ordered by date; by
+  /// default beside the program (PhotoDates::DefaultModulePath).
+  void setPhotoDateModule(const QString& path) { photoDateModule_ = path; }
 
  protected:
   void closeEvent(QCloseEvent* event) override;
@@ -257,6 +264,7 @@ class MainWindow : public QWidget {
   // list is in date order).
   std::vector<std::uint32_t> walkPosition_;
   std::vector<std::optional<PhotoDate>> photoDates_;
+  QString photoDateModule_;  // empty: the default
 
   Services services_;
   RunState runState_ = RunState::Idle;

@@ -44,6 +44,15 @@ void MainWindow::orderByName() {
 void MainWindow::orderByPhotoDate() {
   // The files are read in the walk's order, so that equal moments keep the order of the names;
   // the list itself changes only once every date is known.
+  PhotoDates reader(photoDateModule_.isEmpty() ? PhotoDates::DefaultModulePath()
+                                               : photoDateModule_);
+  if (!reader.readsMetadata()) {
+    // Without the metadata every file would be dated by its modification time, which is not
+    // what was asked for.
+    (photoDates_.empty() ? orderByNameAction_ : orderByDateAction_)->setChecked(true);
+    showMessage(QString::fromUtf8(texts::kNoDateReader), reader.loadError());
+    return;
+  }
   const std::size_t n = foundFiles_.size();
   std::vector<std::size_t> byWalk(n);  // the entry at each place of the walk's order
   for (std::size_t k = 0; k < n; ++k) byWalk[walkPosition_.empty() ? k : walkPosition_[k]] = k;
@@ -52,7 +61,6 @@ void MainWindow::orderByPhotoDate() {
     return QString::fromUtf8(texts::kReadingDates)
         .arg(QString::fromUtf8(FileNamePart(foundFiles_[current])));
   });
-  PhotoDates reader;
   std::vector<std::optional<PhotoDate>> dates(n);  // in the walk's order
   for (std::size_t k = 0; k < n; ++k) {
     run.handOver();

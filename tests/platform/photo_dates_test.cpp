@@ -38,6 +38,7 @@ void PhotoDatesTest::moduleGivesWhatTheReaderGives() {
   tree.file("notes.txt", "not an image");
   PhotoDates dates;
   QVERIFY(dates.readsMetadata());
+  QVERIFY(dates.loadError().isEmpty());
   PhotoDateReader reader;
   for (const char* name : {"taken.jpg", "plain.jpg", "notes.txt", "gone.jpg"}) {
     QVERIFY2(Same(dates.read(tree.path(name)), reader.read(tree.path(name))), name);
@@ -56,6 +57,7 @@ void PhotoDatesTest::withoutTheModuleEveryFileHasItsModificationTime() {
   for (const std::string& module : {tree.path("missing.so"), tree.path("not-a-module.so")}) {
     PhotoDates dates(QString::fromStdString(module));
     QVERIFY(!dates.readsMetadata());
+    QVERIFY(dates.loadError().contains(QString::fromStdString(module)));
     const std::optional<PhotoDate> date = dates.read(tree.path("taken.jpg"));
     QVERIFY(Same(date, FileModificationDate(tree.path("taken.jpg"))));
     QVERIFY(date && date->source == PhotoDateSource::kModificationTime);

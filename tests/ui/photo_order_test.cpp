@@ -22,6 +22,7 @@ class PhotoOrderTest : public QObject {
   Q_OBJECT
  private slots:
   void numbersFollowTheMomentsTaken();
+  void withoutTheDateReaderTheOrderStaysAndTheUserIsTold();
 };
 
 void PhotoOrderTest::numbersFollowTheMomentsTaken() {
@@ -114,6 +115,32 @@ void PhotoOrderTest::numbersFollowTheMomentsTaken() {
   byDate->trigger();
   f.search();
   QVERIFY(byName->isChecked());
+}
+
+void PhotoOrderTest::withoutTheDateReaderTheOrderStaysAndTheUserIsTold() {
+  WindowFixture f;
+  ScratchFolder tree;
+  tree.file("a.JPG", GreyJpeg());
+  WriteDateTaken(tree.path("a.JPG"), "2026:07:01 12:00:00");
+  tree.file("b.JPG", GreyJpeg());
+  WriteDateTaken(tree.path("b.JPG"), "2026:07:01 10:00:00");
+  const std::string missing = tree.path("no-such-module.so");
+  f.window().setPhotoDateModule(QString::fromStdString(missing));
+  f.fill(QString::fromStdString(tree.root()), "JPG", "ferias");
+  f.search();
+  f.messages.texts.clear();
+  f.messages.details.clear();
+  auto* byDate = f.window().findChild<QAction*>("act_ordenar_data");
+  byDate->trigger();
+  QCOMPARE(f.messages.texts,
+           QStringList{"Não foi possível carregar o leitor das datas das fotos; a lista continua "
+                       "na ordem em que estava."});
+  QVERIFY2(f.messages.details.at(0).contains(QString::fromStdString(missing)),
+           qPrintable(f.messages.details.at(0)));
+  QVERIFY(!byDate->isChecked());
+  QVERIFY(f.window().findChild<QAction*>("act_ordenar_nome")->isChecked());
+  QVERIFY(f.window().foundFiles().front().ends_with("a.JPG"));
+  QCOMPARE(f.window().runState(), RunState::Idle);
 }
 
 QTEST_MAIN(PhotoOrderTest)

@@ -38,7 +38,7 @@ const PhotoDates::Module& PhotoDates::Loaded(const QString& modulePath) {
                      QString()};
   if (version == nullptr || version() != m::kVersion || found.open == nullptr ||
       found.close == nullptr || found.read == nullptr) {
-    it->second.error = QStringLiteral("%1: not a photo-date module of version %2")
+    it->second.error = QString::fromUtf8("%1 não é um módulo de datas de fotos da versão %2")
                            .arg(modulePath)
                            .arg(m::kVersion);
     library.unload();

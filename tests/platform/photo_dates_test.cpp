@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Photo dates through the module the program loads on first use: the same dates as the reader
-// linked in, and the modification time when the module cannot be loaded.
+// linked in, and the modification time when the module cannot be loaded (missing, not a module,
+// of another interface version).
 #include "platform/photo_dates.h"
 
 #include <QTest>
@@ -54,7 +55,8 @@ void PhotoDatesTest::withoutTheModuleEveryFileHasItsModificationTime() {
   tree.file("taken.jpg", GreyJpeg());
   WriteDateTaken(tree.path("taken.jpg"), "2026:07:01 10:30:00");
   tree.file("not-a-module.so", "garbage");
-  for (const std::string& module : {tree.path("missing.so"), tree.path("not-a-module.so")}) {
+  for (const std::string& module : {tree.path("missing.so"), tree.path("not-a-module.so"),
+                                    std::string(ZORVANE_OTHER_VERSION_MODULE)}) {
     PhotoDates dates(QString::fromStdString(module));
     QVERIFY(!dates.readsMetadata());
     QVERIFY(dates.loadError().contains(QString::fromStdString(module)));

@@ -8,11 +8,11 @@
 
 #include "core/photo_date_reader.h"
 
-#define ZORVANE_EXPORT extern "C" __attribute__((visibility("default")))
+ZORVANE_PHOTO_DATES_EXPORT int zorvane_photo_dates_version() {
+  return zorvane::photo_date_module::kVersion;
+}
 
-ZORVANE_EXPORT int zorvane_photo_dates_version() { return zorvane::photo_date_module::kVersion; }
-
-ZORVANE_EXPORT void* zorvane_photo_dates_open() {
+ZORVANE_PHOTO_DATES_EXPORT void* zorvane_photo_dates_open() {
   try {
     return new zorvane::PhotoDateReader;
   } catch (...) {
@@ -20,18 +20,19 @@ ZORVANE_EXPORT void* zorvane_photo_dates_open() {
   }
 }
 
-ZORVANE_EXPORT void zorvane_photo_dates_close(void* reader) {
+ZORVANE_PHOTO_DATES_EXPORT void zorvane_photo_dates_close(void* reader) {
   delete static_cast<zorvane::PhotoDateReader*>(reader);
 }
 
-ZORVANE_EXPORT int zorvane_photo_dates_read(void* reader, const char* path,
-                                           ZorvanePhotoDate* date) {
+ZORVANE_PHOTO_DATES_EXPORT int zorvane_photo_dates_read(void* reader, const char* path,
+                                                        ZorvanePhotoDate* date) {
   try {
     const std::optional<zorvane::PhotoDate> read =
         static_cast<zorvane::PhotoDateReader*>(reader)->read(path);
     if (!read) return 0;
-    *date = {read->time.year,   read->time.month,  read->time.day,
-             read->time.hour,   read->time.minute, read->time.second,
+    *date = {read->time.year,       read->time.month,
+             read->time.day,        read->time.hour,
+             read->time.minute,     read->time.second,
              read->time.nanosecond, static_cast<std::int32_t>(read->source)};
     return 1;
   } catch (...) {

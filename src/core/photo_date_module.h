@@ -6,6 +6,9 @@
 // on nothing beyond these declarations.
 #include <cstdint>
 
+/// Marks an entry point of the module; everything else in it is hidden.
+#define ZORVANE_PHOTO_DATES_EXPORT extern "C" __attribute__((visibility("default")))
+
 extern "C" {
 
 /// A PhotoDate with its fields in fixed-size integers; `source` is the PhotoDateSource's value.

@@ -43,19 +43,19 @@ RenamePreview PreviewRenameRun(RenameDisk& disk, PathListView sources,
   // entries earlier still.
   constexpr std::size_t kAhead = 16;
   const std::size_t count = preview.entries.size();
-  std::size_t hinted = 0;
-  for (std::size_t k = 0; k < count; ++k) {
-    for (; hinted < std::min(k + kAhead + 1, count); ++hinted) {
-      if (hinted + kAhead < count) {
-        const std::size_t later = hinted + kAhead;
-        for (const std::string_view path :
-             {sources[preview.entries[later].entry], targets[later]}) {
-          __builtin_prefetch(path.data());
-          __builtin_prefetch(path.data() + path.size() - 1);
-        }
+  const auto hint = [&](std::size_t j) {
+    if (j + kAhead < count) {
+      const std::size_t later = j + kAhead;
+      for (const std::string_view path : {sources[preview.entries[later].entry], targets[later]}) {
+        __builtin_prefetch(path.data());
+        __builtin_prefetch(path.data() + path.size() - 1);
       }
-      disk.willRename(sources[preview.entries[hinted].entry], targets[hinted]);
     }
+    disk.willRename(sources[preview.entries[j].entry], targets[j]);
+  };
+  for (std::size_t j = 0; j < std::min(kAhead, count); ++j) hint(j);
+  for (std::size_t k = 0; k < count; ++k) {
+    if (k + kAhead < count) hint(k + kAhead);
     target.assign(targets[k]);
     plan.renameEntry(preview.entries[k].entry, target);
   }

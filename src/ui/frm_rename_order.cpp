@@ -42,17 +42,21 @@ void MainWindow::orderByName() {
 }
 
 void MainWindow::orderByPhotoDate() {
-  // The files are read in the walk's order, so that equal moments keep the order of the names;
-  // the list itself changes only once every date is known.
+  // When the list keeps its order, so do the menu's marks.
+  const auto keepOrder = [this] {
+    (photoDates_.empty() ? orderByNameAction_ : orderByDateAction_)->setChecked(true);
+  };
   PhotoDates reader(photoDateModule_.isEmpty() ? PhotoDates::DefaultModulePath()
                                                : photoDateModule_);
   if (!reader.readsMetadata()) {
     // Without the metadata every file would be dated by its modification time, which is not
     // what was asked for.
-    (photoDates_.empty() ? orderByNameAction_ : orderByDateAction_)->setChecked(true);
+    keepOrder();
     showMessage(QString::fromUtf8(texts::kNoDateReader), reader.loadError());
     return;
   }
+  // The files are read in the walk's order, so that equal moments keep the order of the names;
+  // the list itself changes only once every date is known.
   const std::size_t n = foundFiles_.size();
   std::vector<std::size_t> byWalk(n);  // the entry at each place of the walk's order
   for (std::size_t k = 0; k < n; ++k) byWalk[walkPosition_.empty() ? k : walkPosition_[k]] = k;
@@ -65,8 +69,7 @@ void MainWindow::orderByPhotoDate() {
   for (std::size_t k = 0; k < n; ++k) {
     run.handOver();
     if (run.stopped()) {
-      // Stopped: the list keeps the order it had, and so do the menu's marks.
-      (photoDates_.empty() ? orderByNameAction_ : orderByDateAction_)->setChecked(true);
+      keepOrder();  // stopped: the list keeps the order it had
       return;
     }
     progressBar_->setValue(static_cast<int>(k * 100 / n));

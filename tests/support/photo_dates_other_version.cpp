@@ -3,17 +3,16 @@
 // there, and the loader must still refuse it.
 #include "core/photo_date_module.h"
 
-#define ZORVANE_EXPORT extern "C" __attribute__((visibility("default")))
-
-ZORVANE_EXPORT int zorvane_photo_dates_version() {
+ZORVANE_PHOTO_DATES_EXPORT int zorvane_photo_dates_version() {
   return zorvane::photo_date_module::kVersion + 1;
 }
-ZORVANE_EXPORT void* zorvane_photo_dates_open() {
+ZORVANE_PHOTO_DATES_EXPORT void* zorvane_photo_dates_open() {
   static int reader;
   return &reader;
 }
-ZORVANE_EXPORT void zorvane_photo_dates_close(void*) {}
-ZORVANE_EXPORT int zorvane_photo_dates_read(void*, const char*, ZorvanePhotoDate* date) {
+ZORVANE_PHOTO_DATES_EXPORT void zorvane_photo_dates_close(void*) {}
+ZORVANE_PHOTO_DATES_EXPORT int zorvane_photo_dates_read(void*, const char*,
+                                                        ZorvanePhotoDate* date) {
   *date = {2001, 1, 1, 0, 0, 0, 0, 0};
   return 1;
 }

@@ -214,6 +214,9 @@ class MainWindow : public QWidget {
 
   // Search (frm_rename_search.cpp).
   void search();
+  /// The path the search walks: what "Diretório Buscar" says, or the bytes of a dropped folder
+  /// whose name is not UTF-8 while the field still shows what the drop put there.
+  std::string searchFolder() const;
 
   // File list and selection (frm_rename_selection.cpp).
   enum class CheckChange { Check, Uncheck, Invert };
@@ -265,6 +268,10 @@ class MainWindow : public QWidget {
   std::vector<std::uint32_t> walkPosition_;
   std::vector<std::optional<PhotoDate>> photoDates_;
   QString photoDateModule_;  // empty: the default
+  // The folder last dropped, as the field showed it and, when its path is not UTF-8, as bytes
+  // (empty otherwise): the field's text has replacement characters there, and leads nowhere.
+  QString droppedFolderText_;
+  std::string droppedFolderPath_;
 
   Services services_;
   RunState runState_ = RunState::Idle;

@@ -1,14 +1,20 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // A folder dropped on the window: its path goes into "Diretório Buscar", as the folder dialog
-// puts it there; a dropped file gives its folder, and its extension when none is typed.
+// puts it there; a dropped file gives its folder, and its extension when none is typed. A path
+// that is not UTF-8 is kept as its bytes for the search while the field shows it unchanged.
+#include <sys/stat.h>
+
 #include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QMimeData>
 #include <optional>
+#include <string>
 
+#include "core/path_parts.h"
 #include "ui/frm_rename.h"
 
 namespace zorvane {
@@ -17,7 +23,35 @@ namespace {
 struct Dropped {
   QString folder;
   QString extension;  // without the dot; empty for a folder or a file without one
+  // The folder's path as bytes when it is not UTF-8 (the text above then shows replacement
+  // characters); empty otherwise.
+  std::string folderBytes;
 };
+
+bool IsUtf8(const QByteArray& bytes) {
+  return QFile::encodeName(QFile::decodeName(bytes)) == bytes;
+}
+
+// A dropped path that is not UTF-8, taken byte for byte: Qt's file classes would read it with
+// replacement characters, and such a path leads nowhere.
+std::optional<Dropped> TakeBytes(std::string path) {
+  struct stat st;
+  if (stat(path.c_str(), &st) != 0) return std::nullopt;
+  QString extension;
+  if (!S_ISDIR(st.st_mode)) {
+    if (!S_ISREG(st.st_mode)) return std::nullopt;
+    const std::size_t begin = NameBegin(path);
+    const std::size_t dot = path.rfind('.');
+    if (dot != std::string::npos && dot >= begin) {
+      const QByteArray suffix = QByteArray::fromStdString(path.substr(dot + 1));
+      // An extension that is not UTF-8 could not be typed either: the field stays as it is.
+      if (IsUtf8(suffix)) extension = QFile::decodeName(suffix);
+    }
+    path.resize(begin);
+  }
+  while (path.size() > 1 && path.back() == '/') path.pop_back();
+  return Dropped{QFile::decodeName(QByteArray::fromStdString(path)), extension, path};
+}
 
 // One local folder or file that exists; anything else (a web address, several items, text) is
 // not taken.
@@ -25,10 +59,14 @@ std::optional<Dropped> TakeDrop(const QMimeData* data) {
   if (data == nullptr || !data->hasUrls()) return std::nullopt;
   const QList<QUrl> urls = data->urls();
   if (urls.size() != 1 || !urls.front().isLocalFile()) return std::nullopt;
+  // A name that is not UTF-8 stays percent-encoded in the address.
+  const QByteArray bytes =
+      QByteArray::fromPercentEncoding(urls.front().path(QUrl::FullyEncoded).toLatin1());
+  if (!IsUtf8(bytes)) return TakeBytes(bytes.toStdString());
   const QFileInfo info(urls.front().toLocalFile());
   // Without a trailing '/', as the folder dialog gives a folder.
-  if (info.isDir()) return Dropped{QDir::cleanPath(info.absoluteFilePath()), {}};
-  if (info.isFile()) return Dropped{QDir::cleanPath(info.absolutePath()), info.suffix()};
+  if (info.isDir()) return Dropped{QDir::cleanPath(info.absoluteFilePath()), {}, {}};
+  if (info.isFile()) return Dropped{QDir::cleanPath(info.absolutePath()), info.suffix(), {}};
   return std::nullopt;
 }
 
@@ -59,6 +97,8 @@ void MainWindow::dropEvent(QDropEvent* event) {
     return;
   }
   folderEdit_->setText(dropped->folder);
+  droppedFolderText_ = dropped->folder;
+  droppedFolderPath_ = dropped->folderBytes;
   const qsizetype length = dropped->extension.size();
   if (extensionEdit_->text().isEmpty() && length >= 1 && length <= 4) {
     extensionEdit_->setText(dropped->extension);

@@ -31,7 +31,7 @@ void MainWindow::search() {
   foundFiles_.clear();
   renamer_.forgetExpectedFolders();
 
-  fileSearch_.rootFolder = QFile::encodeName(folderEdit_->text()).toStdString();
+  fileSearch_.rootFolder = searchFolder();
   fileSearch_.fileMasks = {"*." + extensionEdit_->text().toStdString()};
   statusLine_->setText(QString::fromUtf8(texts::kStarting));
   fileSearch_.subfolders = subfoldersBox_->isChecked() ? Subfolders::Include : Subfolders::Exclude;
@@ -56,6 +56,12 @@ void MainWindow::search() {
     run.finish(foundFiles_.empty() ? QString::fromUtf8(texts::kNothingFound)
                                    : QString::fromUtf8(texts::kFound).arg(foundFiles_.size()));
   }
+}
+
+std::string MainWindow::searchFolder() const {
+  const QString text = folderEdit_->text();
+  if (!droppedFolderPath_.empty() && text == droppedFolderText_) return droppedFolderPath_;
+  return QFile::encodeName(text).toStdString();
 }
 
 }  // namespace zorvane

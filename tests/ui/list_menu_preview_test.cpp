@@ -5,6 +5,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QFile>
 #include <QHeaderView>
 #include <QMenu>
 #include <QMimeData>
@@ -113,6 +114,7 @@ class ListMenuPreviewTest : public QObject {
   void droppedFolderOrFile();
   void droppedOtherThingsAreRefused_data();
   void droppedOtherThingsAreRefused();
+  void aDroppedFolderIsSearchedUnderItsOwnBytes();
   void controlsHaveAccessibleNames();
 
  private:
@@ -613,6 +615,44 @@ void ListMenuPreviewTest::droppedOtherThingsAreRefused() {
   QVERIFY(!dropped);
   QCOMPARE(f->child<QLineEdit>("diretorio")->text(), QString::fromStdString(tree->root()));
   QCOMPARE(f->child<QLineEdit>("extensao")->text(), QString("jpg"));
+}
+
+void ListMenuPreviewTest::aDroppedFolderIsSearchedUnderItsOwnBytes() {
+  const std::string album = "f\xe9rias";  // Latin-1, not UTF-8
+  make({{album + "/IMG_2.jpg", "B"}, {album + "/IMG_1.jpg", "A"}});
+  const std::string folder = tree->path(album);
+  const QString shown = QFile::decodeName(QByteArray::fromStdString(folder));
+  const auto address = [](const std::string& path) {
+    return QUrl::fromEncoded("file://" + QByteArray::fromStdString(path).toPercentEncoding("/"));
+  };
+  auto* edit = f->child<QLineEdit>("diretorio");
+
+  // A file of that folder gives the folder and the extension; the field shows the name as Qt
+  // reads it, with a replacement character.
+  std::unique_ptr<QMimeData> data(Urls({address(folder + "/IMG_1.jpg")}));
+  QVERIFY(Drop(&f->window(), data.get()));
+  QCOMPARE(edit->text(), shown);
+  QCOMPARE(f->child<QLineEdit>("extensao")->text(), QString("jpg"));
+  data.reset(Urls({address(folder + "/")}));
+  QVERIFY(Drop(&f->window(), data.get()));
+  QCOMPARE(edit->text(), shown);
+
+  // The search walks the folder under its own bytes, and the run renames in it.
+  QTest::keyClicks(f->child<QLineEdit>("prefixo"), "ferias");
+  f->search();
+  QCOMPARE(f->messages.texts, QStringList{"Foram encontrados 2 arquivos."});
+  const std::vector<std::string> found(f->window().foundFiles().begin(),
+                                       f->window().foundFiles().end());
+  QCOMPARE(found, (std::vector<std::string>{folder + "/IMG_1.jpg", folder + "/IMG_2.jpg"}));
+  QTest::mouseClick(f->child<QCheckBox>("sel_tudo"), Qt::LeftButton);
+  renameAll();
+  QCOMPARE(Contents(*tree), (Files{{album + "/ferias1.jpg", "A"}, {album + "/ferias2.jpg", "B"}}));
+
+  // Once the field says something else, its text is the folder.
+  edit->setText(shown + "/");
+  f->messages.texts.clear();
+  f->search();
+  QCOMPARE(f->messages.texts, QStringList{"Nenhum arquivo foi encontrado !"});
 }
 
 void ListMenuPreviewTest::controlsHaveAccessibleNames() {

@@ -189,7 +189,9 @@ bool MainWindow::refuseUnsafePrefix(const std::string& prefix) {
 
 void MainWindow::chooseFolder() {
   folderDialog_->setDirectory(folderEdit_->text());
-  if (folderDialog_->exec(this)) folderEdit_->setText(folderDialog_->directory());
+  if (!folderDialog_->exec(this)) return;
+  folderEdit_->setText(folderDialog_->directory());
+  forgetDroppedFolder();
 }
 
 void MainWindow::showExtensionIcon() {

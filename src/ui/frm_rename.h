@@ -217,6 +217,8 @@ class MainWindow : public QWidget {
   /// The path the search walks: what "Diretório Buscar" says, or the bytes of a dropped folder
   /// whose name is not UTF-8 while the field still shows what the drop put there.
   std::string searchFolder() const;
+  /// The field now holds a folder typed or chosen in the dialog: no dropped bytes stand for it.
+  void forgetDroppedFolder();
 
   // File list and selection (frm_rename_selection.cpp).
   enum class CheckChange { Check, Uncheck, Invert };
@@ -270,6 +272,7 @@ class MainWindow : public QWidget {
   QString photoDateModule_;  // empty: the default
   // The folder last dropped, as the field showed it and, when its path is not UTF-8, as bytes
   // (empty otherwise): the field's text has replacement characters there, and leads nowhere.
+  // Forgotten once the field is typed into or the dialog chooses a folder.
   QString droppedFolderText_;
   std::string droppedFolderPath_;
 

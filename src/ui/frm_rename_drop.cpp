@@ -35,6 +35,11 @@ bool IsUtf8(const QByteArray& bytes) {
 // A dropped path that is not UTF-8, taken byte for byte: Qt's file classes would read it with
 // replacement characters, and such a path leads nowhere.
 std::optional<Dropped> TakeBytes(std::string path) {
+  // Absolute, and without a NUL, which would end the path where the system reads it rather than
+  // where the field shows it.
+  if (path.empty() || path.front() != '/' || path.find('\0') != std::string::npos) {
+    return std::nullopt;
+  }
   struct stat st;
   if (stat(path.c_str(), &st) != 0) return std::nullopt;
   QString extension;
@@ -50,7 +55,10 @@ std::optional<Dropped> TakeBytes(std::string path) {
     path.resize(begin);
   }
   while (path.size() > 1 && path.back() == '/') path.pop_back();
-  return Dropped{QFile::decodeName(QByteArray::fromStdString(path)), extension, path};
+  const QByteArray folder = QByteArray::fromStdString(path);
+  // A file whose own name is not UTF-8 may lie in a folder whose path is: its text leads there.
+  if (IsUtf8(folder)) path.clear();
+  return Dropped{QFile::decodeName(folder), extension, path};
 }
 
 // One local folder or file that exists; anything else (a web address, several items, text) is
@@ -59,10 +67,14 @@ std::optional<Dropped> TakeDrop(const QMimeData* data) {
   if (data == nullptr || !data->hasUrls()) return std::nullopt;
   const QList<QUrl> urls = data->urls();
   if (urls.size() != 1 || !urls.front().isLocalFile()) return std::nullopt;
-  // A name that is not UTF-8 stays percent-encoded in the address.
+  // A name that is not UTF-8 stays percent-encoded in the address. Only a path of this
+  // computer (no host named) is looked up.
   const QByteArray bytes =
       QByteArray::fromPercentEncoding(urls.front().path(QUrl::FullyEncoded).toLatin1());
-  if (!IsUtf8(bytes)) return TakeBytes(bytes.toStdString());
+  if (!IsUtf8(bytes)) {
+    if (!urls.front().host().isEmpty()) return std::nullopt;
+    return TakeBytes(bytes.toStdString());
+  }
   const QFileInfo info(urls.front().toLocalFile());
   // Without a trailing '/', as the folder dialog gives a folder.
   if (info.isDir()) return Dropped{QDir::cleanPath(info.absoluteFilePath()), {}, {}};
@@ -104,6 +116,11 @@ void MainWindow::dropEvent(QDropEvent* event) {
     extensionEdit_->setText(dropped->extension);
   }
   event->acceptProposedAction();
+}
+
+void MainWindow::forgetDroppedFolder() {
+  droppedFolderText_.clear();
+  droppedFolderPath_.clear();
 }
 
 }  // namespace zorvane

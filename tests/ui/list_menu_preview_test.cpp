@@ -588,14 +588,22 @@ void ListMenuPreviewTest::droppedOtherThingsAreRefused_data() {
   QTest::newRow("text") << "text";
   QTest::newRow("no such folder") << "missing";
   QTest::newRow("during a run") << "run";
+  // Names that are not UTF-8 are taken byte for byte, but not from another computer, and not
+  // with a NUL that would end the path before what the field shows.
+  QTest::newRow("not UTF-8, on another computer") << "host";
+  QTest::newRow("not UTF-8, with a NUL") << "nul";
 }
 
 void ListMenuPreviewTest::droppedOtherThingsAreRefused() {
   QFETCH(QString, kind);
-  make({{"a/x.jpg", "x"}, {"b/y.jpg", "y"}});
+  make({{"a/x.jpg", "x"}, {"b/y.jpg", "y"}, {"f\xe9rias/z.jpg", "z"}});
   const QString a = QString::fromStdString(tree->path("a"));
   const QString b = QString::fromStdString(tree->path("b"));
+  const QByteArray latin1 =
+      QByteArray::fromStdString(tree->path("f\xe9rias")).toPercentEncoding("/");
   std::unique_ptr<QMimeData> data;
+  if (kind == "host") data.reset(Urls({QUrl::fromEncoded("file://outro" + latin1 + "/")}));
+  if (kind == "nul") data.reset(Urls({QUrl::fromEncoded("file://" + latin1 + "%00/..")}));
   if (kind == "web") data.reset(Urls({QUrl("https://example.org/fotos/")}));
   if (kind == "two") data.reset(Urls({QUrl::fromLocalFile(a), QUrl::fromLocalFile(b)}));
   if (kind == "missing") data.reset(Urls({QUrl::fromLocalFile(a + "/nada")}));
@@ -648,11 +656,31 @@ void ListMenuPreviewTest::aDroppedFolderIsSearchedUnderItsOwnBytes() {
   renameAll();
   QCOMPARE(Contents(*tree), (Files{{album + "/ferias1.jpg", "A"}, {album + "/ferias2.jpg", "B"}}));
 
-  // Once the field says something else, its text is the folder.
-  edit->setText(shown + "/");
-  f->messages.texts.clear();
-  f->search();
-  QCOMPARE(f->messages.texts, QStringList{"Nenhum arquivo foi encontrado !"});
+  // Once the field says something else, its text is the folder: set, typed, or chosen in the
+  // dialog, even when it reads as the dropped one did (a folder named with the replacement
+  // character itself).
+  const std::string twin = tree->path("f\xef\xbf\xbdrias");
+  tree->file("f\xef\xbf\xbdrias/IMG_9.jpg", "C");
+  QCOMPARE(QString::fromStdString(twin), shown);
+  const std::vector<std::function<void()>> changes{
+      [&] { edit->setText(shown + "/"); },
+      [&] {
+        QTest::keyClick(edit, Qt::Key_End);
+        QTest::keyClick(edit, Qt::Key_Backspace);
+        edit->setText(edit->text() + QChar(u's'));
+      },
+      [&] {
+        f->folders.setNextAnswer(shown);
+        QTest::mouseClick(f->button("bt_abrir"), Qt::LeftButton);
+      },
+  };
+  for (const auto& change : changes) {
+    QVERIFY(Drop(&f->window(), data.get()));
+    change();
+    f->search();
+    QCOMPARE(f->window().foundFiles().size(), 1u);
+    QCOMPARE(f->window().foundFiles()[0], twin + "/IMG_9.jpg");
+  }
 }
 
 void ListMenuPreviewTest::controlsHaveAccessibleNames() {

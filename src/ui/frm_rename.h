@@ -217,6 +217,8 @@ class MainWindow : public QWidget {
   /// The path the search walks: what "Diretório Buscar" says, or the bytes of a dropped folder
   /// whose name is not UTF-8 while the field still shows what the drop put there.
   std::string searchFolder() const;
+
+  // Drop (frm_rename_drop.cpp, with the drag and drop events).
   /// The field now holds a folder typed or chosen in the dialog: no dropped bytes stand for it.
   void forgetDroppedFolder();
 

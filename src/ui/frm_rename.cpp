@@ -191,7 +191,7 @@ void MainWindow::chooseFolder() {
   folderDialog_->setDirectory(folderEdit_->text());
   if (!folderDialog_->exec(this)) return;
   folderEdit_->setText(folderDialog_->directory());
-  forgetDroppedFolder();
+  forgetDroppedFolder();  // also when the chosen folder reads as the text already there
 }
 
 void MainWindow::showExtensionIcon() {

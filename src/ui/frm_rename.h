@@ -215,11 +215,11 @@ class MainWindow : public QWidget {
   // Search (frm_rename_search.cpp).
   void search();
   /// The path the search walks: what "Diretório Buscar" says, or the bytes of a dropped folder
-  /// whose name is not UTF-8 while the field still shows what the drop put there.
+  /// whose name is not UTF-8 until the field changes.
   std::string searchFolder() const;
 
   // Drop (frm_rename_drop.cpp, with the drag and drop events).
-  /// The field now holds a folder typed or chosen in the dialog: no dropped bytes stand for it.
+  /// The field no longer holds what a drop put there: no dropped bytes stand for it.
   void forgetDroppedFolder();
 
   // File list and selection (frm_rename_selection.cpp).
@@ -272,10 +272,9 @@ class MainWindow : public QWidget {
   std::vector<std::uint32_t> walkPosition_;
   std::vector<std::optional<PhotoDate>> photoDates_;
   QString photoDateModule_;  // empty: the default
-  // The folder last dropped, as the field showed it and, when its path is not UTF-8, as bytes
-  // (empty otherwise): the field's text has replacement characters there, and leads nowhere.
-  // Forgotten once the field is typed into or the dialog chooses a folder.
-  QString droppedFolderText_;
+  // The path of the folder last dropped when it is not UTF-8, as bytes (empty otherwise): the
+  // field shows it with replacement characters, which lead nowhere. Forgotten when the field's
+  // text changes or the dialog chooses a folder.
   std::string droppedFolderPath_;
 
   Services services_;

@@ -108,8 +108,7 @@ void MainWindow::dropEvent(QDropEvent* event) {
     event->ignore();
     return;
   }
-  folderEdit_->setText(dropped->folder);
-  droppedFolderText_ = dropped->folder;
+  folderEdit_->setText(dropped->folder);  // forgets the bytes of an earlier drop
   droppedFolderPath_ = dropped->folderBytes;
   const qsizetype length = dropped->extension.size();
   if (extensionEdit_->text().isEmpty() && length >= 1 && length <= 4) {
@@ -118,9 +117,6 @@ void MainWindow::dropEvent(QDropEvent* event) {
   event->acceptProposedAction();
 }
 
-void MainWindow::forgetDroppedFolder() {
-  droppedFolderText_.clear();
-  droppedFolderPath_.clear();
-}
+void MainWindow::forgetDroppedFolder() { droppedFolderPath_.clear(); }
 
 }  // namespace zorvane

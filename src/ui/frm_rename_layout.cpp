@@ -141,7 +141,7 @@ void MainWindow::createSettingsGroup() {
                          "check_subdir", 216, 86, 129, 17);
 
   connect(browseButton_, &QToolButton::clicked, this, &MainWindow::chooseFolder);
-  connect(folderEdit_, &QLineEdit::textEdited, this, &MainWindow::forgetDroppedFolder);
+  connect(folderEdit_, &QLineEdit::textChanged, this, &MainWindow::forgetDroppedFolder);
   connect(extensionEdit_, &QLineEdit::textChanged, this, &MainWindow::showExtensionIcon);
 }
 

@@ -59,9 +59,8 @@ void MainWindow::search() {
 }
 
 std::string MainWindow::searchFolder() const {
-  const QString text = folderEdit_->text();
-  if (!droppedFolderPath_.empty() && text == droppedFolderText_) return droppedFolderPath_;
-  return QFile::encodeName(text).toStdString();
+  if (!droppedFolderPath_.empty()) return droppedFolderPath_;
+  return QFile::encodeName(folderEdit_->text()).toStdString();
 }
 
 }  // namespace zorvane

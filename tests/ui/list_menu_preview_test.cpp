@@ -599,11 +599,16 @@ void ListMenuPreviewTest::droppedOtherThingsAreRefused() {
   make({{"a/x.jpg", "x"}, {"b/y.jpg", "y"}, {"f\xe9rias/z.jpg", "z"}});
   const QString a = QString::fromStdString(tree->path("a"));
   const QString b = QString::fromStdString(tree->path("b"));
-  const QByteArray latin1 =
-      QByteArray::fromStdString(tree->path("f\xe9rias")).toPercentEncoding("/");
+  const std::string latin1 = tree->path("f\xe9rias");
   std::unique_ptr<QMimeData> data;
-  if (kind == "host") data.reset(Urls({QUrl::fromEncoded("file://outro" + latin1 + "/")}));
-  if (kind == "nul") data.reset(Urls({QUrl::fromEncoded("file://" + latin1 + "%00/..")}));
+  if (kind == "host") {
+    QUrl elsewhere = DesktopFolderOpener::FolderUrl(latin1 + "/");
+    elsewhere.setHost("outro");
+    data.reset(Urls({elsewhere}));
+  }
+  if (kind == "nul") {
+    data.reset(Urls({DesktopFolderOpener::FolderUrl(latin1 + std::string("\0/..", 4))}));
+  }
   if (kind == "web") data.reset(Urls({QUrl("https://example.org/fotos/")}));
   if (kind == "two") data.reset(Urls({QUrl::fromLocalFile(a), QUrl::fromLocalFile(b)}));
   if (kind == "missing") data.reset(Urls({QUrl::fromLocalFile(a + "/nada")}));
@@ -630,18 +635,15 @@ void ListMenuPreviewTest::aDroppedFolderIsSearchedUnderItsOwnBytes() {
   make({{album + "/IMG_2.jpg", "B"}, {album + "/IMG_1.jpg", "A"}});
   const std::string folder = tree->path(album);
   const QString shown = QFile::decodeName(QByteArray::fromStdString(folder));
-  const auto address = [](const std::string& path) {
-    return QUrl::fromEncoded("file://" + QByteArray::fromStdString(path).toPercentEncoding("/"));
-  };
   auto* edit = f->child<QLineEdit>("diretorio");
 
   // A file of that folder gives the folder and the extension; the field shows the name as Qt
   // reads it, with a replacement character.
-  std::unique_ptr<QMimeData> data(Urls({address(folder + "/IMG_1.jpg")}));
+  std::unique_ptr<QMimeData> data(Urls({DesktopFolderOpener::FolderUrl(folder + "/IMG_1.jpg")}));
   QVERIFY(Drop(&f->window(), data.get()));
   QCOMPARE(edit->text(), shown);
   QCOMPARE(f->child<QLineEdit>("extensao")->text(), QString("jpg"));
-  data.reset(Urls({address(folder + "/")}));
+  data.reset(Urls({DesktopFolderOpener::FolderUrl(folder + "/")}));
   QVERIFY(Drop(&f->window(), data.get()));
   QCOMPARE(edit->text(), shown);
 

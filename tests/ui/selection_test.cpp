@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The file list: counting the user's checks, "Selecionar Tudo" and the hint.
+#include <QAction>
 #include <QTest>
+#include <QTimer>
 
 #include "support/window_fixture.h"
 #include "ui/widgets/progress_window.h"
@@ -21,6 +23,7 @@ class SelectionTest : public QObject {
   void selectAllWithOneEntryOnlyShowsZero();
   void hintNamesFileAndFolder();
   void mouseClickInTheCheckBoxCounts();
+  void selectAllDuringARenameLeavesTheRunGoing();
 
  private:
   void searchFiles(int count);
@@ -145,6 +148,43 @@ void SelectionTest::mouseClickInTheCheckBoxCounts() {
   QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
                     QPoint(row.left() + 150, row.center().y()));
   QCOMPARE(f->window().checkedCount(), 1);
+}
+
+void SelectionTest::selectAllDuringARenameLeavesTheRunGoing() {
+  searchFiles(3);
+  const Snapshot before = tree->snapshot();
+  f->toggle(0);
+  f->messages.texts.clear();
+  f->rename([&] {
+    QTest::mouseClick(f->child<QCheckBox>("sel_tudo"), Qt::LeftButton);
+    QCOMPARE(f->window().checkedCount(), 3);
+    // Still the rename: it can be stopped, and no other run can be started under it.
+    QCOMPARE(f->window().runState(), RunState::Renaming);
+    QVERIFY(f->button("bt_parar")->isEnabled());
+    QVERIFY(!f->button("br_iniciar")->isEnabled());
+    QVERIFY(!f->button("bt_renomear")->isEnabled());
+    QVERIFY(f->child("sel_tudo")->isEnabled());
+  });
+  // Checked before the run came to them, the other two are renamed as well.
+  QCOMPARE(f->messages.texts, QStringList{"O processo foi concluído com sucesso !"});
+  const Snapshot expected{{"p1.jpg", "f:f1.jpg"}, {"p2.jpg", "f:f2.jpg"}, {"p3.jpg", "f:f3.jpg"}};
+  QCOMPARE(tree->snapshot(), expected);
+  QCOMPARE(f->window().runState(), RunState::Idle);
+  QVERIFY(f->child("sel_tudo")->isEnabled());
+
+  // The same during the undo, which goes on to its end.
+  auto* undo = f->window().findChild<QAction*>("act_desfazer");
+  QTimer::singleShot(0, this, [&] {
+    QTest::mouseClick(f->child<QCheckBox>("sel_tudo"), Qt::LeftButton);
+    QCOMPARE(f->window().checkedCount(), 0);
+    QCOMPARE(f->window().runState(), RunState::Renaming);
+    QVERIFY(f->button("bt_parar")->isEnabled());
+    QVERIFY(!undo->isEnabled());
+  });
+  f->messages.texts.clear();
+  undo->trigger();
+  QCOMPARE(f->messages.texts, QStringList{"A renomeação foi desfeita."});
+  QCOMPARE(tree->snapshot(), before);
 }
 
 QTEST_MAIN(SelectionTest)

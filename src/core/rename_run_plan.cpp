@@ -101,7 +101,12 @@ int RenameRunPlan::checkSource(std::size_t i, const std::string& path) {
   if (!expected_) return 0;
   FileIdentity now;
   if (const int error = disk_.identify(path, now)) return error;
-  if (!now.regularFile || !now.sameFileAs(expected_(i))) return kFileReplacedSinceRename;
+  // The file the run renamed, of the kind it was: a symbolic link or a special file the run
+  // renamed is taken back as well.
+  const FileIdentity expected = expected_(i);
+  if (!now.sameFileAs(expected) || now.regularFile != expected.regularFile || now.folder) {
+    return kFileReplacedSinceRename;
+  }
   return 0;
 }
 

@@ -58,8 +58,9 @@ class RenameRunPlan {
   RenameRunPlan& operator=(const RenameRunPlan&) = delete;
 
   /// Before any file is moved from its old name, checks that the name still holds
-  /// `expected(entry)`, a regular file (FileIdentity::sameFileAs); otherwise the entry fails with
-  /// kFileReplacedSinceRename, or with ENOENT when the name holds nothing. For taking a run back.
+  /// `expected(entry)` (FileIdentity::sameFileAs), of the kind it was (a regular file or not,
+  /// never a folder); otherwise the entry fails with kFileReplacedSinceRename, or with ENOENT when
+  /// the name holds nothing. For taking a run back.
   void expectIdentities(std::function<FileIdentity(std::size_t)> expected);
 
   /// Records no renames: undoRecord() stays empty, every decision stays the same. For a preview,

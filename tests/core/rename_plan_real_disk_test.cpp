@@ -121,6 +121,26 @@ TEST_F(RenamePlanRealFolder, RingsWithATemporaryNameTakenAndBack) {
   EXPECT_EQ(tree_.snapshot(), before);
 }
 
+// The run renames what the search lists, symbolic links and special files among them (the link
+// itself, never where it points); its undo takes them back as well.
+TEST_F(RenamePlanRealFolder, LinksAndSpecialFilesRenamedAndBack) {
+  tree_.file("a.jpg");
+  tree_.link("link.jpg", "a.jpg");
+  tree_.fifo("pipe.jpg");
+  const Snapshot before = tree_.snapshot();
+  const std::vector<std::string> sources = Paths({"a.jpg", "link.jpg", "pipe.jpg"});
+
+  RealDisk disk;
+  RenameRunPlan plan(disk, sources, [](std::size_t) { return true; });
+  RunAll(plan, Paths({"p1.jpg", "p2.jpg", "p3.jpg"}));
+  EXPECT_TRUE(plan.failures().empty());
+  EXPECT_FALSE(tree_.exists("link.jpg"));
+
+  UndoRecord record = plan.takeUndoRecord();
+  UndoAll(disk, record);
+  EXPECT_EQ(tree_.snapshot(), before);
+}
+
 // The preview runs the same plan over a SimulatedDisk: it must tell what the real run then does,
 // and touch nothing.
 TEST_F(RenamePlanRealFolder, PreviewForetellsTheRun) {

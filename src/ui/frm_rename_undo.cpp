@@ -39,13 +39,15 @@ void MainWindow::undoLastRename() {
     if (!undo.step()) break;
   }
 
+  // A stop between two moves of a ring leaves no file under a temporary name; what was not taken
+  // back yet stays in the record, so that the undo can run again. What the tidying up could not
+  // do is told with the rest.
+  if (run.stopped()) undo.settle();
   std::vector<RenameFailure> failures;
   for (const RenameRunPlan::Failure& f : undo.failures()) {
     failures.push_back({undo.newPath(f.entry), f.target, f.error, f.leftAt});
   }
   if (run.stopped()) {
-    // What was not taken back yet stays in the record, so that the undo can run again.
-    undo.settle();
     run.finish(QString::fromUtf8(texts::kRenameStopped), RenameFailureDetails(failures));
   } else if (failures.empty()) {
     run.finish(QString::fromUtf8(texts::kUndone));

@@ -1,8 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Re-numbering a set whose names the files of the run hold themselves, and taking a run back
 // with Ctrl+Z.
+#include <fcntl.h>
+#include <sys/stat.h>
+
 #include <QAction>
 #include <QTest>
+#include <QTimer>
 #include <cstdio>
 
 #include "support/fuse_mount.h"
@@ -56,6 +60,7 @@ class RenumberUndoTest : public QObject {
   void undoLeavesAloneWhatChangedSince();
   void undoAsksFirstAndCtrlZInAFieldUndoesTyping();
   void caseOnlyRenamesOnACaseInsensitiveCard();
+  void aStoppedUndoOfASwapTellsWhatItsTidyingUpLeft();
 
  private:
   void make(const Files& files) {
@@ -185,6 +190,55 @@ void RenumberUndoTest::caseOnlyRenamesOnACaseInsensitiveCard() {
   pressUndo();
   QCOMPARE(f->messages.texts, QStringList{"A renomeação foi desfeita."});
   QVERIFY2(card.snapshot() == before, DescribeDifference(before, card.snapshot()).c_str());
+}
+
+// Two files numbered in the order they were made swap their names through a temporary one, and
+// so does the undo. Stopped once its first file is set aside, the undo finishes the swap, unless
+// the other file was replaced meanwhile: then the first goes back, and the report says so.
+void RenumberUndoTest::aStoppedUndoOfASwapTellsWhatItsTidyingUpLeft() {
+  tree->file("p1.jpg", "1");
+  tree->file("p2.jpg", "2");
+  const timespec older[2] = {{1'700'000'000, 0}, {1'700'000'000, 0}};
+  QVERIFY(::utimensat(AT_FDCWD, tree->path("p2.jpg").c_str(), older, 0) == 0);
+  f->fill(QString::fromStdString(tree->root()), "jpg", "p");
+  f->search();
+  QTest::mouseClick(f->child<QCheckBox>("sel_tudo"), Qt::LeftButton);
+  f->window().findChild<QAction*>("act_ordenar_data")->trigger();  // p2.jpg first
+  f->rename();
+  QCOMPARE(tree->snapshot(), (Files{{"p1.jpg", "f:2"}, {"p2.jpg", "f:1"}}));
+
+  const auto setAside = [&](const Snapshot& files) {
+    for (const auto& [name, content] : files) {
+      if (name.find(".zorvane-") != std::string::npos) return true;
+    }
+    return false;
+  };
+  std::string replaced;
+  QTimer watch;
+  watch.setInterval(0);
+  connect(&watch, &QTimer::timeout, this, [&] {
+    const Snapshot now = tree->snapshot();
+    if (!setAside(now)) return;
+    watch.stop();
+    replaced = now.count("p1.jpg") != 0 ? "p1.jpg" : "p2.jpg";
+    QVERIFY(::unlink(tree->path(replaced).c_str()) == 0);
+    tree->file(replaced, "made anew");
+    QTest::mouseClick(f->button("bt_parar"), Qt::LeftButton);
+  });
+  watch.start();
+  pressUndo();
+  QVERIFY(!replaced.empty());
+  QCOMPARE(f->messages.texts, QStringList{"O processo foi interrompido !"});
+  const QString details = f->messages.details.first();
+  QVERIFY2(details.contains(QString::fromStdString(replaced) + " → p" +
+                            (replaced == "p1.jpg" ? "2" : "1") +
+                            ".jpg: o arquivo foi alterado ou substituído desde a renomeação"),
+           qPrintable(details));
+  // Nothing left under a temporary name; the replacement untouched.
+  const Snapshot after = tree->snapshot();
+  QVERIFY(!setAside(after));
+  QCOMPARE(after.at(replaced), std::string("f:made anew"));
+  QCOMPARE(after.size(), 2u);
 }
 
 QTEST_MAIN(RenumberUndoTest)

@@ -10,7 +10,7 @@ packages=(
   libjpeg62-turbo-dev libexiv2-dev exiv2
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-liberation2 adwaita-icon-theme hicolor-icon-theme shared-mime-info
-  xvfb xauth dbus imagemagick hyperfine time findutils
+  xvfb xauth dbus imagemagick hyperfine time findutils locales
   bindfs fusefat dosfstools
   desktop-file-utils appstream
   lintian xdotool qt6-wayland weston

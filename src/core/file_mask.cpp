@@ -10,7 +10,10 @@
 namespace zorvane {
 namespace {
 
+// ASCII letters by the plain ASCII rule in every locale: under the Turkish and Azeri rules "i"
+// would become the capital dotted "İ" while "I" stays itself, and "gif" would miss "ANIM.GIF".
 char32_t Upper(char32_t cp) {
+  if (cp < 0x80) return cp >= U'a' && cp <= U'z' ? cp - (U'a' - U'A') : cp;
   if (cp >= kInvalidByteBase) return cp;
   return static_cast<char32_t>(std::towupper(static_cast<std::wint_t>(cp)));
 }
@@ -40,7 +43,7 @@ bool IsAscii(std::string_view s) {
 
 FileMask::FileMask(std::string_view mask) {
   for (std::size_t i = 0; i < mask.size();) mask_ += Upper(DecodeUtf8(mask, i));
-  // Taken once so that ASCII names need no call per character; still the locale's own mapping.
+  // Taken once so that ASCII names need no call per character.
   for (char32_t c = 0; c < 128; ++c) asciiUpper_[c] = Upper(c);
   literalTail_ =
       !mask_.empty() && mask_[0] == U'*' && mask_.find_first_of(U"*?", 1) == std::u32string::npos;

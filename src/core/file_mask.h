@@ -10,11 +10,13 @@ namespace zorvane {
 
 class FileMask {
  public:
-  /// Upper-cases the mask under the locale current at construction.
+  /// Upper-cases the mask: ASCII letters as ASCII, other characters under the locale current at
+  /// construction.
   explicit FileMask(std::string_view mask);
 
   /// True when the whole `name` matches the mask. Both sides are upper-cased code point by
-  /// code point under the current locale; bytes that are not valid UTF-8 compare as themselves.
+  /// code point (ASCII letters as ASCII, others under the current locale); bytes that are not
+  /// valid UTF-8 compare as themselves.
   /// '[', ']' and '\' have no special meaning.
   bool Matches(std::string_view name) const;
 
@@ -25,7 +27,7 @@ class FileMask {
   bool MatchesUpper(const Name& name) const;
 
   std::u32string mask_;  // upper-cased; invalid bytes kept as values 0x110000 + byte
-  std::array<char32_t, 128> asciiUpper_{};  // towupper of each ASCII byte, taken once
+  std::array<char32_t, 128> asciiUpper_{};  // each ASCII byte upper-cased, taken once
   bool literalTail_ = false;                // mask_ is '*' followed by characters without wildcards
 };
 

@@ -79,9 +79,14 @@ namespace {
 
 class Walker {
  public:
-  Walker(FileSearch& owner, const bool& aborted, FolderReader& reader, std::string& keys,
-         std::vector<SortItem>& order)
-      : owner_(owner), aborted_(aborted), reader_(reader), keys_(keys), order_(order) {
+  Walker(FileSearch& owner, const bool& aborted, FileSearch::Failure& failure, FolderReader& reader,
+         std::string& keys, std::vector<SortItem>& order)
+      : owner_(owner),
+        aborted_(aborted),
+        failure_(failure),
+        reader_(reader),
+        keys_(keys),
+        order_(order) {
     for (const std::string& mask : owner.fileMasks) masks_.emplace_back(mask);
     includeSubfolders_ = owner.subfolders == Subfolders::Include;
   }
@@ -134,9 +139,12 @@ class Walker {
   [[gnu::noinline]] bool TailLess(const SortItem& a, const SortItem& b) const;
   int OpenTop(const FolderHandle*& folder);
   void CloseFarFolders();
+  // The walk ends here for `error`, in the folder path_ names.
+  void Fail(int error) { failure_ = {path_, error}; }
 
   FileSearch& owner_;
   const bool& aborted_;
+  FileSearch::Failure& failure_;
   std::vector<FileMask> masks_;
   bool includeSubfolders_ = false;
 
@@ -158,9 +166,11 @@ bool Walker::Run() {
   BeginScanDir();
   levels_.emplace_back();
   if (const int error = levels_[0].folder.open(path_); error != 0) {
-    // A root that is there but may not be read is an empty folder; one that is missing, is not
-    // a folder or cannot be named ends the walk. Either way nothing is found.
-    return error == EACCES || error == EPERM;
+    // A root that is there but may not be read is an empty folder; one that is missing or is not
+    // a folder leaves nothing to walk; any other failure ends the walk. Nothing is found.
+    if (error == EACCES || error == EPERM) return true;
+    if (error != ENOENT && error != ENOTDIR) Fail(error);
+    return false;
   }
   levels_[0].pathLength = path_.size();
   if (Scan(levels_[0]) == Next::End) return false;
@@ -186,6 +196,7 @@ bool Walker::Run() {
     if (error == 0) error = child.folder.openChild(*parent, name);
     if (error != 0) {
       if (CountsAsEmpty(error)) continue;
+      Fail(error);
       return false;
     }
     child.pathLength = path_.size();
@@ -201,7 +212,9 @@ Walker::Next Walker::Scan(Level& level) {
     // A folder removed after it was opened lists as empty here, but some file systems answer
     // ENOENT: it vanished, like one that could not be opened. Any other failure, even part
     // way through the listing, ends the walk.
-    return error == ENOENT ? Next::Go : Next::End;
+    if (error == ENOENT) return Next::Go;
+    Fail(error);
+    return Next::End;
   }
 
   // "." and ".." are examined like every entry (the listing drops them), and lead to nothing.
@@ -386,6 +399,7 @@ bool FileSearch::run() {
   if (searching_) return false;
   searching_ = true;
   aborted_ = false;
+  failure_ = {};
   struct Reset {
     bool& searching;
     ~Reset() { searching = false; }
@@ -393,7 +407,7 @@ bool FileSearch::run() {
   if (!buffers_) buffers_ = std::make_unique<Buffers>();
   bool completed = false;
   {
-    Walker walker(*this, aborted_, buffers_->reader, buffers_->keys, buffers_->order);
+    Walker walker(*this, aborted_, failure_, buffers_->reader, buffers_->keys, buffers_->order);
     completed = walker.Run();
   }
   // Buffers for folders of a few thousand entries come back from the heap's free memory at no

@@ -45,6 +45,15 @@ class FileSearch {
   /// A root that exists but may not be read counts as an empty folder: true, nothing found.
   /// Returns false at once, raising nothing, when called from one of its own handlers.
   bool run();
+  /// What ended the last walk part way, when a failure did (a folder that could not be opened or
+  /// read for another reason than those above: EIO, EMFILE, ENOMEM, ...): the folder's path, as
+  /// onFolderEntered gave it, and the errno; error 0 when the walk completed, was aborted, or
+  /// had nothing to walk (its root is missing or is not a folder).
+  struct Failure {
+    std::string folder;
+    int error = 0;
+  };
+  const Failure& failure() const { return failure_; }
   /// During a walk: makes it end right after the current (or next) progress event returns.
   /// Without effect when no walk is running.
   void abort();
@@ -60,6 +69,7 @@ class FileSearch {
   std::unique_ptr<Buffers> buffers_;
   bool searching_ = false;
   bool aborted_ = false;
+  Failure failure_;
 };
 
 }  // namespace zorvane

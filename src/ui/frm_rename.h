@@ -109,6 +109,9 @@ inline const char kRefusedExtension[] =
 inline const char kFound[] = "Foram encontrados %1 arquivos.";
 inline const char kNothingFound[] = "Nenhum arquivo foi encontrado !";
 inline const char kSearchCancelled[] = "Processo de Busca Cancelado";
+inline const char kSearchIncomplete[] =
+    "A busca parou antes do fim: não foi possível ler %1 (%2). Os arquivos que ela ainda não "
+    "tinha lido não estão na lista.";
 inline const char kRenameStopped[] = "O processo foi interrompido !";
 inline const char kRenameDone[] = "O processo foi concluído com sucesso !";
 inline const char kRenameFailed[] = "O processo terminou, mas %1 arquivo(s) não foram renomeados !";

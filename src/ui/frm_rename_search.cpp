@@ -5,6 +5,8 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <cerrno>
+#include <cstring>
 
 #include "core/path_parts.h"
 #include "core/search_rules.h"
@@ -13,6 +15,24 @@
 #include "ui/window_run.h"
 
 namespace zorvane {
+namespace {
+
+// Why a folder could not be read, for the found-files message's details.
+QString SearchErrorText(int error) {
+  switch (error) {
+    case EIO:
+      return QStringLiteral("erro de leitura no disco");
+    case EMFILE:
+    case ENFILE:
+      return QStringLiteral("arquivos abertos demais");
+    case ENOMEM:
+      return QStringLiteral("memória insuficiente");
+    default:
+      return QString::fromLocal8Bit(std::strerror(error));
+  }
+}
+
+}  // namespace
 
 void MainWindow::search() {
   if (IsRefusedExtension(extensionEdit_->text().toStdString())) {
@@ -53,8 +73,15 @@ void MainWindow::search() {
   } else {
     foundFiles_.shrinkToFit();
     fileModel_->Fill(foundFiles_.size());
+    // A walk that a failure ended part way lists what it found up to there, and says so.
+    const FileSearch::Failure& failure = fileSearch_.failure();
+    const QString details = failure.error == 0 ? QString()
+                                               : QString::fromUtf8(texts::kSearchIncomplete)
+                                                     .arg(QString::fromUtf8(failure.folder),
+                                                          SearchErrorText(failure.error));
     run.finish(foundFiles_.empty() ? QString::fromUtf8(texts::kNothingFound)
-                                   : QString::fromUtf8(texts::kFound).arg(foundFiles_.size()));
+                                   : QString::fromUtf8(texts::kFound).arg(foundFiles_.size()),
+               details);
   }
 }
 

@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
@@ -256,6 +257,7 @@ TEST_F(WalkTest, RootThatIsNoFolderEndsTheWalkAtOnce) {
   walked = Walk(root_ + "file.jpg");
   EXPECT_FALSE(walked.completed);
   EXPECT_EQ(walked.events, (Events{"D R/file.jpg/"}));
+  EXPECT_EQ(search_.failure().error, 0);  // nothing to walk, nothing that failed
 }
 
 TEST_F(WalkTest, HiddenAndSystemEntriesAreLeftOut) {
@@ -342,6 +344,7 @@ TEST_F(WalkTest, AbortInProgressEndsBeforeTheEntryIsExamined) {
   EXPECT_FALSE(walked.completed);
   EXPECT_EQ(walked.progress, 4u);
   EXPECT_EQ(walked.events, (Events{"D R/", "F R/a.jpg"}));
+  EXPECT_EQ(search_.failure().error, 0);  // stopped, not failed
 
   EXPECT_EQ(Walk(root_).found.size(), 4u);  // the next walk runs in full
 }
@@ -459,9 +462,11 @@ TEST_F(WalkTest, OtherListingErrorsEndTheWholeWalk) {
     // One left, for the root; then the subfolder "a" cannot be opened.
     close(spare.back());
     const Walked walked = Walk(root_);
-    return Join(walked.events) + (walked.completed ? "completed\n" : "ended\n");
+    return Join(walked.events) + (walked.completed ? "completed\n" : "ended\n") +
+           Shown(search_.failure().folder) + " " + std::strerror(search_.failure().error) + "\n";
   });
-  EXPECT_EQ(out, "D R/\nF R/1.jpg\nD R/a/\nended\n");
+  EXPECT_EQ(out,
+            "D R/\nF R/1.jpg\nD R/a/\nended\nR/a/ " + std::string(std::strerror(EMFILE)) + "\n");
 
   shim.failIn = root_ + "a";
   shim.readsOfFailIn = 0;
@@ -470,6 +475,11 @@ TEST_F(WalkTest, OtherListingErrorsEndTheWholeWalk) {
   EXPECT_EQ(shim.readsOfFailIn, 2u) << "the listing of a/ was not read twice";
   EXPECT_FALSE(walked.completed);
   EXPECT_EQ(walked.events, (Events{"D R/", "F R/1.jpg", "D R/a/"}));
+  EXPECT_EQ(Shown(search_.failure().folder), "R/a/");
+  EXPECT_EQ(search_.failure().error, EIO);
+  // The next walk starts with no failure.
+  EXPECT_TRUE(Walk(root_).completed);
+  EXPECT_EQ(search_.failure().error, 0);
 }
 
 // Each level holds f.jpg, the next level and z/g.jpg; the whole path passes 4096 bytes, and

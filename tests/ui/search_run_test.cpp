@@ -1,12 +1,41 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // "&Buscar" and "&Parar!": what a search shows, lists and refuses.
+#include <dirent.h>
+#include <dlfcn.h>
+#include <unistd.h>
+
 #include <QTest>
 #include <QTimer>
+#include <cerrno>
 
 #include "support/window_fixture.h"
 
 using namespace zorvane;
 using namespace zorvane::test;
+
+// The walk lists folders with readdir. This program's own stands in for the C library's (for
+// Qt's listings as well, which it passes on), so that the listing of one folder can fail, as a
+// failing memory card's does.
+namespace {
+std::string failingFolder;  // its path, without a trailing '/'
+
+std::string FolderOf(int fd) {
+  char path[4096];
+  const ssize_t length =
+      readlink(("/proc/self/fd/" + std::to_string(fd)).c_str(), path, sizeof path);
+  return length > 0 ? std::string(path, static_cast<std::size_t>(length)) : std::string();
+}
+}  // namespace
+
+extern "C" dirent* readdir(DIR* dir) {
+  using Real = dirent* (*)(DIR*);
+  static const Real real = reinterpret_cast<Real>(dlsym(RTLD_NEXT, "readdir"));
+  if (!failingFolder.empty() && FolderOf(dirfd(dir)) == failingFolder) {
+    errno = EIO;
+    return nullptr;
+  }
+  return real(dir);
+}
 
 class SearchRunTest : public QObject {
   Q_OBJECT
@@ -25,6 +54,7 @@ class SearchRunTest : public QObject {
   void threeFilesAreListedInOrderUnchecked();
   void subfoldersOnlyWhenAsked();
   void nothingFound();
+  void aWalkEndedByAFailureListsWhatItFoundAndSaysSo();
   void stopDuringASearchDiscardsTheResult();
   void stopIsSeenAtTheWindowsOwnPace();
   void aNewSearchResetsListAndCount();
@@ -110,6 +140,33 @@ void SearchRunTest::nothingFound() {
   QVERIFY(f->listed().isEmpty());
   QVERIFY(!f->child("sel_tudo")->isEnabled());
   QVERIFY(!f->child<QCheckBox>("sel_tudo")->isChecked());
+}
+
+// A folder that cannot be read for another reason than a missing one or a refused permission
+// ends the walk; what was found up to there is listed, and the message says where and why.
+void SearchRunTest::aWalkEndedByAFailureListsWhatItFoundAndSaysSo() {
+  t->file("a.jpg");
+  t->file("sub/b.jpg");
+  t->file("z/c.jpg");
+  const QString root = QString::fromStdString(t->root());
+  failingFolder = t->path("sub");
+  f->fill(root, "jpg", "p", true);
+  f->search();
+  failingFolder.clear();
+  QCOMPARE(f->messages.texts, QStringList{"Foram encontrados 1 arquivos."});
+  QCOMPARE(f->messages.details,
+           QStringList{QString("A busca parou antes do fim: não foi possível ler %1/sub/ (erro de "
+                               "leitura no disco). Os arquivos que ela ainda não tinha lido não "
+                               "estão na lista.")
+                           .arg(root)});
+  QCOMPARE(f->listed(), QStringList{root + "/a.jpg"});
+
+  // Read whole, the same tree says nothing more.
+  f->messages.texts.clear();
+  f->messages.details.clear();
+  f->search();
+  QCOMPARE(f->messages.texts, QStringList{"Foram encontrados 3 arquivos."});
+  QCOMPARE(f->messages.details, QStringList{QString()});
 }
 
 void SearchRunTest::stopDuringASearchDiscardsTheResult() {

@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstring>
@@ -14,6 +13,7 @@
 #include <vector>
 
 #include "core/file_search.h"
+#include "support/in_child.h"
 #include "support/scratch_folder.h"
 
 // The walk lists folders with readdir. This program's own readdir stands in for the C
@@ -62,34 +62,6 @@ std::size_t OpenDescriptors() {
     closedir(dir);
   }
   return count;
-}
-
-// Runs `body` in a child process and returns what it returned, so that a test may change the
-// user or the limits of the process without touching the test program itself.
-std::string InChild(const std::function<std::string()>& body) {
-  int pipeFds[2];
-  if (pipe(pipeFds) != 0) return "pipe failed";
-  const pid_t pid = fork();
-  if (pid == 0) {
-    close(pipeFds[0]);
-    const std::string out = body();
-    std::size_t written = 0;
-    while (written < out.size()) {
-      const ssize_t n = write(pipeFds[1], out.data() + written, out.size() - written);
-      if (n <= 0) _exit(2);
-      written += static_cast<std::size_t>(n);
-    }
-    _exit(0);
-  }
-  close(pipeFds[1]);
-  std::string out;
-  char buffer[4096];
-  for (ssize_t n; (n = read(pipeFds[0], buffer, sizeof buffer)) > 0;) out.append(buffer, n);
-  close(pipeFds[0]);
-  int status = 0;
-  waitpid(pid, &status, 0);
-  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) out += "\nchild failed";
-  return out;
 }
 
 std::string Join(const Events& events) {
@@ -438,8 +410,8 @@ TEST_F(WalkTest, SubfolderRemovedDuringTheWalkCountsAsEmpty) {
 TEST_F(WalkTest, UnreadableFolderCountsAsEmpty) {
   Make({"a/1.jpg", "b/2.jpg", "c/3.jpg"});
   ASSERT_EQ(chmod((root_ + "b").c_str(), 0), 0);
-  const std::string out = InChild([&]() -> std::string {
-    if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) return "cannot drop root";
+  const std::string out = test::InChild([&]() -> std::string {
+    if (!test::ActAsNobody()) return "cannot drop root";
     const Walked whole = Walk(root_);
     const Walked unreadableRoot = Walk(root_ + "b");
     return Join(whole.events) + (whole.completed ? "completed\n" : "ended\n") +
@@ -454,7 +426,7 @@ TEST_F(WalkTest, UnreadableFolderCountsAsEmpty) {
 // the walk ends rather than go on with holes in what it reports.
 TEST_F(WalkTest, OtherListingErrorsEndTheWholeWalk) {
   Make({"1.jpg", "a/2.jpg", "b/3.jpg"});
-  const std::string out = InChild([&]() -> std::string {
+  const std::string out = test::InChild([&]() -> std::string {
     const rlimit limit{64, 64};
     if (setrlimit(RLIMIT_NOFILE, &limit) != 0) return "setrlimit failed";
     std::vector<int> spare;

@@ -1,0 +1,45 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+// Runs part of a test in a child process, so that it may change the user or the limits of the
+// process without touching the test program itself.
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <functional>
+#include <string>
+
+namespace zorvane::test {
+
+/// Runs `body` in a child process and returns what it returned; "\nchild failed" is added when
+/// the child did not end normally.
+inline std::string InChild(const std::function<std::string()>& body) {
+  int pipeFds[2];
+  if (pipe(pipeFds) != 0) return "pipe failed";
+  const pid_t pid = fork();
+  if (pid == 0) {
+    close(pipeFds[0]);
+    const std::string out = body();
+    std::size_t written = 0;
+    while (written < out.size()) {
+      const ssize_t n = write(pipeFds[1], out.data() + written, out.size() - written);
+      if (n <= 0) _exit(2);
+      written += static_cast<std::size_t>(n);
+    }
+    _exit(0);
+  }
+  close(pipeFds[1]);
+  std::string out;
+  char buffer[4096];
+  for (ssize_t n; (n = read(pipeFds[0], buffer, sizeof buffer)) > 0;) out.append(buffer, n);
+  close(pipeFds[0]);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) out += "\nchild failed";
+  return out;
+}
+
+/// In a child process: gives up root for the user "nobody", whom permissions apply to. False
+/// when that failed.
+inline bool ActAsNobody() { return geteuid() != 0 || (setgid(65534) == 0 && setuid(65534) == 0); }
+
+}  // namespace zorvane::test

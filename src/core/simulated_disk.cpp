@@ -77,6 +77,14 @@ class SimulatedDisk::Folder {
     earlier = tag(fromHash);
   }
 
+  /// What the names alone refuse a rename of `from` to `to` with: ENOENT or EEXIST, else 0.
+  /// Changes nothing.
+  int refusal(std::string_view from, std::string_view to) {
+    FileIdentity id;
+    if (const int error = identify(from, id)) return error;
+    return identify(to, id) == 0 ? EEXIST : 0;
+  }
+
   /// Renames `from` to `to` in memory, never replacing: 0, ENOENT or EEXIST.
   int rename(std::string_view from, std::string_view to, FileIdentity& moved) {
     const Found source = find(from);
@@ -420,6 +428,12 @@ int SimulatedDisk::rename(const std::string& from, const std::string& to, FileId
   }
   if (toName.size() > kNameMax) return ENAMETOOLONG;
   Folder& f = folder(std::string_view(from).substr(0, begin));
+  // The system refuses a read-only file system before it looks the names up, and a folder it may
+  // not write into only after: a missing file or a taken name is what it says then.
+  if (f.writeError == EACCES) {
+    const int refused = f.refusal(fromName, toName);
+    return refused != 0 ? refused : EACCES;
+  }
   if (f.writeError != 0) return f.writeError;
   return f.rename(fromName, toName, renamed);
 }

@@ -34,10 +34,10 @@ class SimulatedDisk : public RenameDisk {
   SimulatedDisk();
   ~SimulatedDisk() override;
 
-  /// Refuses what the real rename would refuse of these kinds: EXDEV (another folder), EINVAL
-  /// (an empty name), ENAMETOOLONG, the folder's EACCES or EROFS, ENOENT (no such file), EEXIST
-  /// (the new name is taken, letter case ignored where the folder ignores it); otherwise records
-  /// the rename in memory.
+  /// Refuses what the real rename would refuse of these kinds, first what the system says first:
+  /// EXDEV (another folder), EINVAL (an empty name), ENAMETOOLONG, the folder's EROFS, ENOENT (no
+  /// such file), EEXIST (the new name is taken, letter case ignored where the folder ignores it),
+  /// the folder's EACCES; otherwise records the rename in memory.
   int rename(const std::string& from, const std::string& to, FileIdentity& renamed) override;
 
   /// The real disk's answer as the folder was listed, overlaid with the renames recorded so far.

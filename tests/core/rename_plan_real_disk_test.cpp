@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,7 @@
 #include "core/simulated_disk.h"
 #include "core/target_name.h"
 #include "core/undo_run.h"
+#include "support/in_child.h"
 #include "support/scratch_folder.h"
 
 namespace zorvane {
@@ -173,6 +175,42 @@ TEST_F(RenamePlanRealFolder, PreviewForetellsTheRun) {
   EXPECT_EQ(done.outcome(5).error, EEXIST);
   EXPECT_EQ(done.outcome(7).outcome, Outcome::NotDone);
   EXPECT_EQ(done.outcome(8).outcome, Outcome::Renamed);
+}
+
+// In a folder the user may not write into, the system says why a name is refused (missing, or
+// taken) before it says that the folder is closed: the preview gives the run's reasons. Root may
+// write anywhere, so both run as "nobody" in a child process when needed.
+TEST_F(RenamePlanRealFolder, PreviewForetellsARunInAFolderClosedToWriting) {
+  // A chain (every new name held by the next file), and a file gone since the search.
+  const std::vector<std::string> sources = Add({"a.jpg", "r1.jpg", "r2.jpg"});
+  std::vector<std::string> all = sources;
+  all.push_back(folder_ + "gone.jpg");
+  const std::vector<std::string> targets = Paths({"r1.jpg", "r2.jpg", "r3.jpg", "r4.jpg"});
+  ASSERT_EQ(chmod(tree_.root().c_str(), 0555), 0);
+  const std::string out = test::InChild([&]() -> std::string {
+    if (!test::ActAsNobody()) return "cannot drop root";
+    const auto outcomes = [&](RenameDisk& disk) {
+      RenameRunPlan plan(disk, all, [](std::size_t) { return true; });
+      RunAll(plan, targets);
+      std::string told;
+      for (std::size_t i = 0; i < all.size(); ++i) {
+        told += std::to_string(static_cast<int>(plan.outcome(i).outcome)) + ":" +
+                std::strerror(plan.outcome(i).error) + "\n";
+      }
+      return told;
+    };
+    SimulatedDisk preview;
+    RealDisk disk;
+    const std::string foretold = outcomes(preview);
+    const std::string done = outcomes(disk);
+    return foretold == done ? done : "foretold:\n" + foretold + "done:\n" + done;
+  });
+  ASSERT_EQ(chmod(tree_.root().c_str(), 0755), 0);
+  const auto failed = [](int error) {
+    return std::to_string(static_cast<int>(Outcome::Failed)) + ":" + std::strerror(error) + "\n";
+  };
+  // The chain's free end is refused by the folder; the files behind it find their names taken.
+  EXPECT_EQ(out, failed(EEXIST) + failed(EEXIST) + failed(EACCES) + failed(ENOENT));
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <stdexcept>
 #include <utility>
 
+#include "core/ascii_case.h"
 #include "core/path_parts.h"
 #include "core/rename_errors.h"
 #include "core/resident_memory.h"
@@ -18,8 +19,6 @@ constexpr std::size_t kNameMax = 255;
 // the bound only keeps a disk that refuses every name from holding the run.
 constexpr unsigned kTemporaryNameTries = 100;
 
-unsigned char FoldAscii(unsigned char c) { return c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c; }
-
 // FNV-1a over the bytes, with ASCII letters folded when asked.
 std::uint64_t HashPath(std::string_view path, bool folded) {
   std::uint64_t hash = 14695981039346656037ull;
@@ -31,10 +30,7 @@ std::uint64_t HashPath(std::string_view path, bool folded) {
 }
 
 bool SamePath(std::string_view a, std::string_view b, bool folded) {
-  if (!folded) return a == b;
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           return FoldAscii(x) == FoldAscii(y);
-         });
+  return folded ? SameIgnoringAsciiCase(a, b) : a == b;
 }
 
 // Whether two file names could be one name in another letter case on some file system: equal

@@ -12,6 +12,7 @@
 #include <cstring>
 #include <stdexcept>
 
+#include "core/ascii_case.h"
 #include "core/path_parts.h"
 #include "core/resident_memory.h"
 
@@ -21,8 +22,6 @@ namespace {
 constexpr std::size_t kNameMax = 255;
 
 bool IsAsciiLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
-
-unsigned char FoldAscii(unsigned char c) { return c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c; }
 
 int RealIdentify(const std::string& path, FileIdentity& id) {
   return IdentifyAt(AT_FDCWD, path.c_str(), id);
@@ -233,9 +232,7 @@ class SimulatedDisk::Folder {
   bool same(std::uint32_t at, std::string_view wanted) const {
     const std::string_view stored = name(at);
     if (stored.size() != wanted.size()) return false;
-    if (!ignoresCase_) return stored == wanted;
-    return std::equal(wanted.begin(), wanted.end(), stored.begin(),
-                      [](char a, char b) { return FoldAscii(a) == FoldAscii(b); });
+    return ignoresCase_ ? SameIgnoringAsciiCase(stored, wanted) : stored == wanted;
   }
 
   // Each slot of the index holds the upper half of the name's hash (which also places it) beside
@@ -429,10 +426,11 @@ int SimulatedDisk::rename(const std::string& from, const std::string& to, FileId
   if (toName.size() > kNameMax) return ENAMETOOLONG;
   Folder& f = folder(std::string_view(from).substr(0, begin));
   // The system refuses a read-only file system before it looks the names up, and a folder it may
-  // not write into only after: a missing file or a taken name is what it says then.
-  if (f.writeError == EACCES) {
+  // not write into (EACCES, or EPERM for an immutable one) only after: a missing file or a taken
+  // name is what it says then.
+  if (f.writeError == EACCES || f.writeError == EPERM) {
     const int refused = f.refusal(fromName, toName);
-    return refused != 0 ? refused : EACCES;
+    return refused != 0 ? refused : f.writeError;
   }
   if (f.writeError != 0) return f.writeError;
   return f.rename(fromName, toName, renamed);

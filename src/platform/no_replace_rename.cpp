@@ -7,12 +7,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cctype>
 #include <cerrno>
 #include <cstring>
 #include <string_view>
 #include <utility>
 
+#include "core/ascii_case.h"
 #include "core/rename_errors.h"
 
 namespace zorvane {
@@ -251,11 +251,9 @@ bool NoReplaceRename::sameFile(const std::string& a, const std::string& b) {
   if (first.sameFileAs(second)) return true;
   const size_t nameBegin = a.rfind('/') + 1;
   if (b.size() != a.size() || b.compare(0, nameBegin, a, 0, nameBegin) != 0) return false;
-  for (size_t k = nameBegin; k < a.size(); ++k) {
-    if (std::tolower(static_cast<unsigned char>(a[k])) !=
-        std::tolower(static_cast<unsigned char>(b[k]))) {
-      return false;
-    }
+  if (!SameIgnoringAsciiCase(std::string_view(a).substr(nameBegin),
+                             std::string_view(b).substr(nameBegin))) {
+    return false;
   }
   // Both names reach a file and differ only in case: one file unless the folder lists both.
   int dirFd;

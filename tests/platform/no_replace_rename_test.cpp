@@ -20,6 +20,7 @@
 #include "core/rename_errors.h"
 #include "support/fuse_mount.h"
 #include "support/scratch_folder.h"
+#include "support/turkish_locale.h"
 
 extern char** environ;
 
@@ -418,6 +419,23 @@ TEST_F(NoReplaceRenameTest, PlaceholderOnFatHoldsWhenTheKernelForgetsInodes) {
       {folder + "IMG_1.JPG", folder + "ferias1.JPG", folder + "IMG_2.JPG", folder + "IMG_1.JPG"});
   EXPECT_EQ(run.output, "0\n0\n");
   EXPECT_EQ(onFat.snapshot(), (Snapshot{{"ferias1.JPG", "f:A"}, {"IMG_1.JPG", "f:B"}}));
+}
+
+// FUSE FAT drivers give every name looked up an inode number of its own: two names of one file
+// that differ in ASCII letter case are told by the folder's listing, under any locale's rules.
+class NoReplaceRenameTurkishTest : public test::TurkishLocaleTest {};
+
+TEST_F(NoReplaceRenameTurkishTest, NamesInAnotherCaseOnFatAreOneFile) {
+  test::FuseMount fat(test::FuseMount::Kind::Fat);
+  if (!fat.skipReason().empty()) GTEST_SKIP() << fat.skipReason();
+  test::ScratchFolder onFat(fat.path());
+  const std::string folder = onFat.root() + "/";
+  onFat.file("IMG_1.JPG", "A");
+  onFat.file("OTHER.JPG", "B");
+  NoReplaceRename renamer;
+  EXPECT_TRUE(renamer.sameFile(folder + "IMG_1.JPG", folder + "img_1.JPG"));
+  EXPECT_TRUE(renamer.sameFile(folder + "IMG_1.JPG", folder + "Img_1.jpg"));
+  EXPECT_FALSE(renamer.sameFile(folder + "IMG_1.JPG", folder + "OTHER.JPG"));
 }
 
 // The shim's crash switch, which later crash tests rely on: what was done before stays done.

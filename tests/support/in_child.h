@@ -2,9 +2,11 @@
 #pragma once
 // Runs part of a test in a child process, so that it may change the user or the limits of the
 // process without touching the test program itself.
+#include <grp.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <exception>
 #include <functional>
 #include <string>
 
@@ -16,9 +18,22 @@ inline std::string InChild(const std::function<std::string()>& body) {
   int pipeFds[2];
   if (pipe(pipeFds) != 0) return "pipe failed";
   const pid_t pid = fork();
+  if (pid == -1) {
+    close(pipeFds[0]);
+    close(pipeFds[1]);
+    return "fork failed";
+  }
   if (pid == 0) {
     close(pipeFds[0]);
-    const std::string out = body();
+    // Whatever happens, the child ends here: never back into the test program's own run.
+    std::string out;
+    try {
+      out = body();
+    } catch (const std::exception& e) {
+      out = std::string("exception: ") + e.what();
+    } catch (...) {
+      out = "exception";
+    }
     std::size_t written = 0;
     while (written < out.size()) {
       const ssize_t n = write(pipeFds[1], out.data() + written, out.size() - written);
@@ -40,6 +55,8 @@ inline std::string InChild(const std::function<std::string()>& body) {
 
 /// In a child process: gives up root for the user "nobody", whom permissions apply to. False
 /// when that failed.
-inline bool ActAsNobody() { return geteuid() != 0 || (setgid(65534) == 0 && setuid(65534) == 0); }
+inline bool ActAsNobody() {
+  return geteuid() != 0 || (setgroups(0, nullptr) == 0 && setgid(65534) == 0 && setuid(65534) == 0);
+}
 
 }  // namespace zorvane::test

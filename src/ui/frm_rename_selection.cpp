@@ -36,14 +36,10 @@ void MainWindow::showHint() {
 
 void MainWindow::selectAll() {
   // Clicked during a rename or its undo (at the run's hand-over), the pass belongs to that run:
-  // the run keeps its state, and with it its stop button and the commands it holds back; only the
-  // box waits for the pass.
+  // the run keeps its state, and with it its stop button and the commands it holds back. (No
+  // event is handled during the pass, so nothing else needs holding back.)
   std::optional<WindowRun> run;
-  if (runState_ == RunState::Idle) {
-    run.emplace(*this, RunState::SelectingAll);
-  } else {
-    selectAllBox_->setEnabled(false);
-  }
+  if (runState_ == RunState::Idle) run.emplace(*this, RunState::SelectingAll);
   selectAllProgress_->show();
   const bool check = selectAllBox_->isChecked();
   const std::size_t n = static_cast<std::size_t>(fileModel_->rowCount());
@@ -55,11 +51,7 @@ void MainWindow::selectAll() {
   // One notice for the whole pass: a notice per row would lay the list out again per row.
   fileModel_->RowsChanged();
   selectAllProgress_->close();
-  if (run) {
-    run->handOverNow();
-  } else {
-    selectAllBox_->setEnabled(true);  // the run handing events over goes on with them
-  }
+  if (run) run->handOverNow();  // a run in progress hands events over at its own points
 }
 
 std::vector<MainWindow::RowRange> MainWindow::selectedRanges() const {

@@ -137,10 +137,13 @@ class Walker {
     return TailLess(a, b);
   }
   [[gnu::noinline]] bool TailLess(const SortItem& a, const SortItem& b) const;
-  int OpenTop(const FolderHandle*& folder);
+  int OpenTop(const FolderHandle*& folder, std::size_t& failedPathLength);
   void CloseFarFolders();
-  // The walk ends here for `error`, in the folder path_ names.
-  void Fail(int error) { failure_ = {path_, error}; }
+  // The walk ends here for `error`, in the folder path_ names (or the one of its first
+  // `pathLength` bytes).
+  void Fail(int error, std::size_t pathLength = std::string::npos) {
+    failure_ = {path_.substr(0, pathLength), error};
+  }
 
   FileSearch& owner_;
   const bool& aborted_;
@@ -192,11 +195,12 @@ bool Walker::Run() {
 
     const FolderHandle* parent = nullptr;
     Level child;
-    int error = OpenTop(parent);
+    std::size_t failedPathLength = path_.size();  // this folder, or one above opened again
+    int error = OpenTop(parent, failedPathLength);
     if (error == 0) error = child.folder.openChild(*parent, name);
     if (error != 0) {
       if (CountsAsEmpty(error)) continue;
-      Fail(error);
+      Fail(error, failedPathLength);
       return false;
     }
     child.pathLength = path_.size();
@@ -364,8 +368,9 @@ bool Walker::TailLess(const SortItem& a, const SortItem& b) const {
 
 // Makes sure the current top folder is open. Once it was closed to save descriptors, so were all
 // folders between it and the root: they are opened again name by name from the root, keeping
-// the last kMaxOpenFolders of them open for the way further up.
-int Walker::OpenTop(const FolderHandle*& folder) {
+// the last kMaxOpenFolders of them open for the way further up. When one of them cannot be
+// opened, `failedPathLength` is set to the length of its path.
+int Walker::OpenTop(const FolderHandle*& folder, std::size_t& failedPathLength) {
   const std::size_t top = levels_.size() - 1;
   if (!levels_[top].folder.isOpen()) {
     firstOpen_ = 1;
@@ -377,6 +382,7 @@ int Walker::OpenTop(const FolderHandle*& folder) {
           error != 0) {
         for (std::size_t open = firstOpen_; open < k; ++open) levels_[open].folder.close();
         firstOpen_ = levels_.size();
+        failedPathLength = levels_[k].pathLength;
         return error;
       }
       while (k + 1 - firstOpen_ > kMaxOpenFolders) levels_[firstOpen_++].folder.close();

@@ -1,11 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "core/photo_date_reader.h"
-
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <signal.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -21,7 +17,9 @@
 #include <utility>
 #include <vector>
 
+#include "core/photo_date_reader.h"
 #include "core/photo_order.h"
+#include "support/in_child.h"
 #include "support/sample_jpeg.h"
 #include "support/scratch_folder.h"
 
@@ -30,7 +28,6 @@ namespace {
 
 using namespace std::string_literals;
 using test::GreyJpeg;
-
 
 // The grey JPEG with `segments` put right after its start-of-image marker.
 std::string JpegWith(const std::string& segments) { return GreyJpeg().insert(2, segments); }
@@ -97,33 +94,11 @@ std::string Contents(const std::string& path) {
 // How `path` reads, read in a child process that is killed after 10 s: a hang or a crash fails
 // the one case instead of the whole program.
 std::string ReadInChild(const std::string& path) {
-  int pipeFds[2];
-  if (pipe(pipeFds) != 0) return "pipe failed";
-  const pid_t pid = fork();
-  if (pid == 0) {
-    close(pipeFds[0]);
+  return test::InChild([&] {
     alarm(10);
-    std::string shown;
-    try {
-      PhotoDateReader reader;
-      shown = Shown(reader.read(path));
-    } catch (...) {
-      shown = "threw";  // and the child must not go on inside the test framework
-    }
-    _exit(write(pipeFds[1], shown.data(), shown.size()) == ssize_t(shown.size()) ? 0 : 2);
-  }
-  close(pipeFds[1]);
-  std::string shown;
-  char buffer[256];
-  for (ssize_t n; (n = read(pipeFds[0], buffer, sizeof buffer)) > 0;) shown.append(buffer, n);
-  close(pipeFds[0]);
-  int status = 0;
-  waitpid(pid, &status, 0);
-  if (WIFSIGNALED(status)) {
-    return WTERMSIG(status) == SIGALRM ? "hung"
-                                       : "killed by signal " + std::to_string(WTERMSIG(status));
-  }
-  return shown;
+    PhotoDateReader reader;
+    return Shown(reader.read(path));
+  });
 }
 
 TEST(PhotoDateParse, ExifDateAndTime) {

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "core/file_search.h"
+#include "support/descriptor_path.h"
 #include "support/in_child.h"
 #include "support/scratch_folder.h"
 
@@ -26,19 +27,13 @@ struct ListingShim {
   std::string failIn;       // the folder (no trailing '/') whose listing fails after one entry
   std::size_t readsOfFailIn = 0;
 } shim;
-
-std::string FolderOf(int fd) {
-  char path[4096];
-  const ssize_t length =
-      readlink(("/proc/self/fd/" + std::to_string(fd)).c_str(), path, sizeof path);
-  return length > 0 ? std::string(path, static_cast<std::size_t>(length)) : std::string();
-}
 }  // namespace
 
 extern "C" dirent* readdir(DIR* dir) {
   using Real = dirent* (*)(DIR*);
   static const Real real = reinterpret_cast<Real>(dlsym(RTLD_NEXT, "readdir"));
-  if (!shim.failIn.empty() && FolderOf(dirfd(dir)) == shim.failIn && shim.readsOfFailIn++ > 0) {
+  if (!shim.failIn.empty() && zorvane::test::PathOfDescriptor(dirfd(dir)) == shim.failIn &&
+      shim.readsOfFailIn++ > 0) {
     errno = EIO;
     return nullptr;
   }

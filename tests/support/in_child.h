@@ -12,8 +12,9 @@
 
 namespace zorvane::test {
 
-/// Runs `body` in a child process and returns what it returned; "\nchild failed" is added when
-/// the child did not end normally.
+/// Runs `body` in a child process and returns what it returned, or what it threw; "\nchild
+/// killed by signal N" or "\nchild failed" is added when the child did not end normally (a body
+/// may set an alarm() against a hang).
 inline std::string InChild(const std::function<std::string()>& body) {
   int pipeFds[2];
   if (pipe(pipeFds) != 0) return "pipe failed";
@@ -49,7 +50,11 @@ inline std::string InChild(const std::function<std::string()>& body) {
   close(pipeFds[0]);
   int status = 0;
   waitpid(pid, &status, 0);
-  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) out += "\nchild failed";
+  if (WIFSIGNALED(status)) {
+    out += "\nchild killed by signal " + std::to_string(WTERMSIG(status));
+  } else if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+    out += "\nchild failed";
+  }
   return out;
 }
 

@@ -2,12 +2,12 @@
 // "&Buscar" and "&Parar!": what a search shows, lists and refuses.
 #include <dirent.h>
 #include <dlfcn.h>
-#include <unistd.h>
 
 #include <QTest>
 #include <QTimer>
 #include <cerrno>
 
+#include "support/descriptor_path.h"
 #include "support/window_fixture.h"
 
 using namespace zorvane;
@@ -18,19 +18,12 @@ using namespace zorvane::test;
 // failing memory card's does.
 namespace {
 std::string failingFolder;  // its path, without a trailing '/'
-
-std::string FolderOf(int fd) {
-  char path[4096];
-  const ssize_t length =
-      readlink(("/proc/self/fd/" + std::to_string(fd)).c_str(), path, sizeof path);
-  return length > 0 ? std::string(path, static_cast<std::size_t>(length)) : std::string();
-}
 }  // namespace
 
 extern "C" dirent* readdir(DIR* dir) {
   using Real = dirent* (*)(DIR*);
   static const Real real = reinterpret_cast<Real>(dlsym(RTLD_NEXT, "readdir"));
-  if (!failingFolder.empty() && FolderOf(dirfd(dir)) == failingFolder) {
+  if (!failingFolder.empty() && zorvane::test::PathOfDescriptor(dirfd(dir)) == failingFolder) {
     errno = EIO;
     return nullptr;
   }

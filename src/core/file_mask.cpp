@@ -5,15 +5,16 @@
 #include <iterator>
 #include <vector>
 
+#include "core/ascii_case.h"
 #include "core/utf8_decode.h"
 
 namespace zorvane {
 namespace {
 
-// ASCII letters by the plain ASCII rule in every locale: under the Turkish and Azeri rules "i"
-// would become the capital dotted "İ" while "I" stays itself, and "gif" would miss "ANIM.GIF".
+// ASCII letters by the ASCII rule in every locale (under Turkish rules "gif" would miss
+// "ANIM.GIF"), other characters by the locale's.
 char32_t Upper(char32_t cp) {
-  if (cp < 0x80) return cp >= U'a' && cp <= U'z' ? cp - (U'a' - U'A') : cp;
+  if (cp < 0x80) return UpperAscii(static_cast<unsigned char>(cp));
   if (cp >= kInvalidByteBase) return cp;
   return static_cast<char32_t>(std::towupper(static_cast<std::wint_t>(cp)));
 }

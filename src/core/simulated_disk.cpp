@@ -51,6 +51,9 @@ class SimulatedDisk::Folder {
   }
 
   int writeError = 0;  // errno for writing into it, 0 when allowed
+  /// Whether the system tells writeError only once both names are looked up (a folder closed to
+  /// writing: EACCES, or EPERM for an immutable one) rather than before (a read-only file system).
+  bool writeRefusedAfterLookUp() const { return writeError == EACCES || writeError == EPERM; }
 
   int identify(std::string_view name, FileIdentity& id) {
     const Found found = find(name);
@@ -76,21 +79,15 @@ class SimulatedDisk::Folder {
     earlier = tag(fromHash);
   }
 
-  /// What the names alone refuse a rename of `from` to `to` with: ENOENT or EEXIST, else 0.
-  /// Changes nothing.
-  int refusal(std::string_view from, std::string_view to) {
-    FileIdentity id;
-    if (const int error = identify(from, id)) return error;
-    return identify(to, id) == 0 ? EEXIST : 0;
-  }
-
-  /// Renames `from` to `to` in memory, never replacing: 0, ENOENT or EEXIST.
+  /// Renames `from` to `to` in memory, never replacing: 0, ENOENT, EEXIST, or the writeError
+  /// told after the look-ups.
   int rename(std::string_view from, std::string_view to, FileIdentity& moved) {
     const Found source = find(from);
     if (const int error = identify(source, from, moved)) return error;
     Found target = find(to);
     FileIdentity taken;
     if (identify(target, to, taken) == 0) return EEXIST;
+    if (writeRefusedAfterLookUp()) return writeError;
     if (source.at != kNone) {
       Record gone = record(source.at);
       gone.present = false;
@@ -425,14 +422,9 @@ int SimulatedDisk::rename(const std::string& from, const std::string& to, FileId
   }
   if (toName.size() > kNameMax) return ENAMETOOLONG;
   Folder& f = folder(std::string_view(from).substr(0, begin));
-  // The system refuses a read-only file system before it looks the names up, and a folder it may
-  // not write into (EACCES, or EPERM for an immutable one) only after: a missing file or a taken
-  // name is what it says then.
-  if (f.writeError == EACCES || f.writeError == EPERM) {
-    const int refused = f.refusal(fromName, toName);
-    return refused != 0 ? refused : f.writeError;
-  }
-  if (f.writeError != 0) return f.writeError;
+  // A read-only file system is told before the names are looked up; a folder closed to writing
+  // after them, so that a missing file or a taken name is what is said then.
+  if (f.writeError != 0 && !f.writeRefusedAfterLookUp()) return f.writeError;
   return f.rename(fromName, toName, renamed);
 }
 

@@ -45,14 +45,11 @@ std::optional<Dropped> TakeBytes(std::string path) {
   QString extension;
   if (!S_ISDIR(st.st_mode)) {
     if (!S_ISREG(st.st_mode)) return std::nullopt;
-    const std::size_t begin = NameBegin(path);
-    const std::size_t dot = path.rfind('.');
-    if (dot != std::string::npos && dot >= begin) {
-      const QByteArray suffix = QByteArray::fromStdString(path.substr(dot + 1));
-      // An extension that is not UTF-8 could not be typed either: the field stays as it is.
-      if (IsUtf8(suffix)) extension = QFile::decodeName(suffix);
-    }
-    path.resize(begin);
+    const std::string dotted = ExtensionPart(path);  // "" or from the dot on
+    const QByteArray suffix = QByteArray::fromStdString(dotted.substr(dotted.empty() ? 0 : 1));
+    // An extension that is not UTF-8 could not be typed either: the field stays as it is.
+    if (IsUtf8(suffix)) extension = QFile::decodeName(suffix);
+    path = FolderPart(path);
   }
   while (path.size() > 1 && path.back() == '/') path.pop_back();
   const QByteArray folder = QByteArray::fromStdString(path);

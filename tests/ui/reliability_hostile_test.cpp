@@ -13,9 +13,12 @@
 #include <QGuiApplication>
 #include <QTest>
 #include <QTimer>
+#include <filesystem>
 #include <functional>
+#include <memory>
 #include <set>
 
+#include "support/in_child.h"
 #include "support/rename_plan.h"
 #include "support/scratch_folder.h"
 #include "support/window_driver_client.h"
@@ -121,6 +124,39 @@ void SearchOddExtension(Scene& s, const QString& extension, const QStringList& n
   QCOMPARE(s.now(), s.planned("p"));
 }
 
+// The window driver and the fault library where the user nobody can run them. A build inside a
+// folder closed to others (root's home, mode 0700) is out of that user's reach: the two files
+// are then copied, once, into a folder of their own.
+class DriverForNobody {
+ public:
+  static const DriverForNobody& Get() {
+    static const DriverForNobody files;
+    return files;
+  }
+  std::string driver = ZORVANE_WINDOW_DRIVER;
+  std::string shim = ZORVANE_FAULT_SHIM;
+
+ private:
+  DriverForNobody() {
+    const std::string reach = InChild([&] {
+      if (!ActAsNobody()) return std::string("cannot act as nobody");
+      return std::string(access(driver.c_str(), X_OK) == 0 && access(shim.c_str(), R_OK) == 0
+                             ? "reached"
+                             : "closed");
+    });
+    if (reach == "reached") return;
+    copies_ = std::make_unique<ScratchFolder>();
+    chmod(copies_->root().c_str(), 0755);
+    for (std::string* file : {&driver, &shim}) {
+      const std::string copy = copies_->path(std::filesystem::path(*file).filename());
+      std::filesystem::copy_file(*file, copy);
+      std::filesystem::permissions(copy, std::filesystem::perms(0755));
+      *file = copy;
+    }
+  }
+  std::unique_ptr<ScratchFolder> copies_;
+};
+
 // Runs the window driver (another process) as the user nobody, so that folder permissions
 // count; as an ordinary user it runs as that user. The tree is handed over to that user.
 struct OrdinaryUser {
@@ -146,7 +182,9 @@ struct OrdinaryUser {
     request.subfolders = subfolders;
     request.uid = uid;
     request.gid = gid;
-    return RunWindowDriver(ZORVANE_WINDOW_DRIVER, ZORVANE_FAULT_SHIM, request);
+    if (uid == -1) return RunWindowDriver(ZORVANE_WINDOW_DRIVER, ZORVANE_FAULT_SHIM, request);
+    const DriverForNobody& files = DriverForNobody::Get();
+    return RunWindowDriver(files.driver, files.shim, request);
   }
 };
 

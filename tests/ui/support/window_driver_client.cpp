@@ -89,6 +89,12 @@ ChildRun RunChild(const std::vector<std::string>& argv, const ChildOptions& opti
     if (options.gid != -1 && (setgroups(0, nullptr) != 0 || setgid(options.gid) != 0)) _exit(126);
     if (options.uid != -1 && setuid(options.uid) != 0) _exit(126);
     execve(argp[0], argp.data(), envp.data());
+    // Say why, for the test's report: the error's number, written without the C library's
+    // formatting (nothing that may allocate after fork).
+    char said[] = "execve failed: errno    \n";
+    for (int e = errno, at = 23; e > 0 && at >= 21; e /= 10)
+      said[at--] = static_cast<char>('0' + e % 10);
+    (void)!write(STDERR_FILENO, said, sizeof said - 1);
     _exit(127);
   }
   close(out[1]);

@@ -318,18 +318,21 @@ const std::vector<Row>& Rows() {
          s.tree.file("z/c.jpg", "C");
          OrdinaryUser user(s.tree);
          if (!user.usable()) QSKIP("running as root and there is no user nobody to run as");
-         const ModeGuard guard{s.tree.path("locked")};
-         chmod(s.tree.path("locked").c_str(), 0);
+         // Taken while the folder is open: the test's own user may be the one it is locked for.
          s.snap();
-         // The locked folder counts as empty and the walk goes on.
-         const DriverRun inside = user.run(s.tree.path("locked"), true);
-         QVERIFY2(inside.process.exitCode == 0, inside.process.Describe().c_str());
-         QCOMPARE(inside.messages, QStringList{kNothing});
-         const DriverRun run = user.run(s.tree.root(), true);
-         QVERIFY2(run.ended, run.process.Describe().c_str());
-         QCOMPARE(run.found,
-                  (std::vector<std::string>{s.tree.path("a.jpg"), s.tree.path("z/c.jpg")}));
-         QCOMPARE(run.runMessages, QStringList{kDone});
+         {
+           const ModeGuard guard{s.tree.path("locked")};
+           chmod(s.tree.path("locked").c_str(), 0);
+           // The locked folder counts as empty and the walk goes on.
+           const DriverRun inside = user.run(s.tree.path("locked"), true);
+           QVERIFY2(inside.process.exitCode == 0, inside.process.Describe().c_str());
+           QCOMPARE(inside.messages, QStringList{kNothing});
+           const DriverRun run = user.run(s.tree.root(), true);
+           QVERIFY2(run.ended, run.process.Describe().c_str());
+           QCOMPARE(run.found,
+                    (std::vector<std::string>{s.tree.path("a.jpg"), s.tree.path("z/c.jpg")}));
+           QCOMPARE(run.runMessages, QStringList{kDone});
+         }
          Snapshot expected = s.before;
          expected.erase("a.jpg");
          expected.erase("z/c.jpg");

@@ -88,7 +88,9 @@ TEST(ScratchFolder, TreesDeeperThanPathMaxAreMadeReadAndRemoved) {
 // open any folder, so the folder is made and removed as "nobody" in a child process when needed.
 TEST(ScratchFolder, GoesWithFoldersLeftUnreadableOrReadOnly) {
   ScratchFolder parent;
-  if (geteuid() == 0) ASSERT_EQ(chown(parent.root().c_str(), 65534, 65534), 0);
+  if (geteuid() == 0) {
+    ASSERT_EQ(chown(parent.root().c_str(), 65534, 65534), 0);
+  }
   const pid_t pid = fork();
   if (pid == 0) {
     if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(2);

@@ -1,0 +1,77 @@
+#!/usr/bin/env bash
+# Runs the README's test command on a fresh Debian 12: a minimal system made with debootstrap in
+# a scratch folder, the committed tree cloned into it, `.ci/run` started there once as root (the
+# clone in root's home, closed to others) and once as an ordinary user who installs through sudo.
+# Nothing is installed in the chroot beforehand but sudo for that user. Needs root, debootstrap
+# and a Debian mirror. Takes half an hour or more; the logs stay in the output folder.
+# Usage: sudo tools/fresh_debian_check.sh [output folder, default /tmp/zorvane-fresh-debian]
+set -euo pipefail
+
+here=$(cd "$(dirname "$0")/.." && pwd)
+out=$(realpath -m "${1:-/tmp/zorvane-fresh-debian}")
+mirror=${ZORVANE_DEBIAN_MIRROR:-http://deb.debian.org/debian}
+[ "$(id -u)" -eq 0 ] || { echo "fresh_debian_check.sh: run it as root" >&2; exit 1; }
+command -v debootstrap >/dev/null || { echo "fresh_debian_check.sh: debootstrap is needed" >&2; exit 1; }
+mkdir -p "$out"
+
+roots=()
+unmount_all() {
+  for root in "${roots[@]}"; do
+    for m in dev sys proc; do
+      mountpoint -q "$root/$m" && umount -R "$root/$m"
+    done
+  done
+}
+trap unmount_all EXIT
+
+# A system of its own for each run, so that the second does not find what the first installed.
+make_root() {
+  local root=$1
+  # A run cut short may have left the host's /dev and /sys bound inside: never remove through them.
+  if findmnt -rn -o TARGET | grep -q "^$root/"; then
+    echo "fresh_debian_check.sh: something is still mounted under $root; unmount it first" >&2
+    exit 1
+  fi
+  rm -rf "$root"
+  debootstrap --variant=minbase bookworm "$root" "$mirror" >"$root.debootstrap.log" 2>&1
+  cp /etc/resolv.conf "$root/etc/resolv.conf"
+  roots+=("$root")
+  mount -t proc proc "$root/proc"
+  mount --rbind /sys "$root/sys"
+  mount --rbind /dev "$root/dev"
+}
+
+in_root() {
+  local root=$1
+  shift
+  chroot "$root" /usr/bin/env -i PATH=/usr/local/bin:/usr/bin:/bin:/usr/sbin:/sbin TERM=dumb \
+    LANG=C.UTF-8 "$@"
+}
+
+status=0
+
+make_root "$out/as-root"
+git clone -q "$here" "$out/as-root/root/zorvane"
+if in_root "$out/as-root" HOME=/root bash -c 'cd /root/zorvane && bash .ci/run' \
+  >"$out/as-root.log" 2>&1; then
+  echo "as root: passed ($(grep -c 'tests passed' "$out/as-root.log") test runs)"
+else
+  echo "as root: FAILED, see $out/as-root.log"
+  status=1
+fi
+
+make_root "$out/as-user"
+in_root "$out/as-user" bash -c 'apt-get update -qq &&
+  DEBIAN_FRONTEND=noninteractive apt-get install -y -qq sudo >/dev/null &&
+  useradd -m -s /bin/bash dev && echo "dev ALL=(ALL) NOPASSWD:ALL" >/etc/sudoers.d/dev &&
+  chmod 440 /etc/sudoers.d/dev'
+git clone -q "$here" "$out/as-user/home/dev/zorvane"
+in_root "$out/as-user" chown -R dev:dev /home/dev/zorvane
+if in_root "$out/as-user" /usr/sbin/runuser -u dev -- /usr/bin/env HOME=/home/dev USER=dev \
+  bash -c 'cd ~/zorvane && bash .ci/run' >"$out/as-user.log" 2>&1; then
+  echo "as an ordinary user: passed ($(grep -c 'tests passed' "$out/as-user.log") test runs)"
+else
+  echo "as an ordinary user: FAILED, see $out/as-user.log"
+  status=1
+fi
+exit $status

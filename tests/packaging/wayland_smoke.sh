@@ -61,11 +61,29 @@ if ! probe=$("$1" -functions 2>&1 >/dev/null); then
   exit 1
 fi
 
+# Qt 6.4's Wayland client can release an object of its event queue twice when two threads
+# dispatch at once; libwayland then aborts on "wl_proxy_unref: Assertion" (seen once in some fifty
+# runs of this test, in a whole sanitizer test run). A program ended that way runs once more; any
+# other failure, or that one twice, fails the test.
+upstream_race="wl_proxy_unref: Assertion \`proxy->refcount > 0' failed"
+run_once() {
+  # A test that fails inside a modal loop can wait there for ever: end it, so Weston goes too.
+  timeout 120 "$1" >"$runtime/output" 2>&1
+  local status=$?
+  cat "$runtime/output"
+  return $status
+}
 failed=()
 for program in "$@"; do
   echo "=== $(basename "$program") on Wayland ($socket)"
-  # A test that fails inside a modal loop can wait there for ever: end it, so Weston goes too.
-  timeout 120 "$program" || failed+=("$(basename "$program")")
+  if ! run_once "$program"; then
+    if grep -qF "$upstream_race" "$runtime/output"; then
+      echo "=== $(basename "$program") again: ended by Qt's Wayland event queue race"
+      run_once "$program" || failed+=("$(basename "$program")")
+    else
+      failed+=("$(basename "$program")")
+    fi
+  fi
 done
 if ((${#failed[@]})); then
   echo "FAIL on Wayland: ${failed[*]}"

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs the Debian packages Zorvane needs to build, run and test, then configures and builds.
-# Usage: scripts/setup.sh [preset]   (default preset: "default")
+# Usage: scripts/setup.sh [preset [target...]]   (default preset: "default"; every target)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -29,5 +29,6 @@ if ((${#missing[@]})); then
 fi
 
 preset="${1:-default}"
+targets=("${@:2}")
 cmake --preset "$preset" >/dev/null
-cmake --build --preset "$preset" -j"$(nproc)"
+cmake --build --preset "$preset" -j"$(nproc)" ${targets[@]+--target "${targets[@]}"}

@@ -2,5 +2,6 @@
 # Sets up, builds and starts Zorvane.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/setup.sh default
+# The program and its photo dates' module only: the tests are built by scripts/test.sh.
+scripts/setup.sh default zorvane zorvane_photo_dates
 exec build/src/zorvane

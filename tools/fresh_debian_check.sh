@@ -16,9 +16,12 @@ mkdir -p "$out"
 
 roots=()
 unmount_all() {
+  local root m
   for root in "${roots[@]}"; do
     for m in dev sys proc; do
-      mountpoint -q "$root/$m" && umount -R "$root/$m"
+      if mountpoint -q "$root/$m"; then
+        umount -R "$root/$m" || echo "fresh_debian_check.sh: cannot unmount $root/$m" >&2
+      fi
     done
   done
 }
@@ -26,26 +29,33 @@ trap unmount_all EXIT
 
 # A system of its own for each run, so that the second does not find what the first installed.
 make_root() {
-  local root=$1
+  local root=$1 m
   # A run cut short may have left the host's /dev and /sys bound inside: never remove through them.
-  if findmnt -rn -o TARGET | grep -q "^$root/"; then
-    echo "fresh_debian_check.sh: something is still mounted under $root; unmount it first" >&2
-    exit 1
-  fi
-  rm -rf "$root"
+  for m in dev sys proc; do
+    if mountpoint -q "$root/$m"; then
+      echo "fresh_debian_check.sh: $root/$m is still mounted; unmount it first" >&2
+      exit 1
+    fi
+  done
+  # Never into another file system either: rm fails there instead.
+  rm -rf --one-file-system "$root"
   debootstrap --variant=minbase bookworm "$root" "$mirror" >"$root.debootstrap.log" 2>&1
   cp /etc/resolv.conf "$root/etc/resolv.conf"
   roots+=("$root")
   mount -t proc proc "$root/proc"
+  # Slaves of the host's mounts, so that unmounting them here never unmounts the host's own
+  # (on a host whose mounts are shared, as systemd makes them).
   mount --rbind /sys "$root/sys"
+  mount --make-rslave "$root/sys"
   mount --rbind /dev "$root/dev"
+  mount --make-rslave "$root/dev"
 }
 
 in_root() {
   local root=$1
   shift
   chroot "$root" /usr/bin/env -i PATH=/usr/local/bin:/usr/bin:/bin:/usr/sbin:/sbin TERM=dumb \
-    LANG=C.UTF-8 "$@"
+    LANG=C.UTF-8 "$@" </dev/null
 }
 
 status=0

@@ -59,16 +59,22 @@ in_root() {
 }
 
 status=0
+# Runs the command that follows in the chroot `name`, its output in $out/<name>.log, and says
+# whether it passed.
+run_ci() {
+  local name=$1 label=$2
+  shift 2
+  if in_root "$out/$name" "$@" >"$out/$name.log" 2>&1; then
+    echo "$label: passed ($(grep -c 'tests passed' "$out/$name.log") test runs)"
+  else
+    echo "$label: FAILED, see $out/$name.log"
+    status=1
+  fi
+}
 
 make_root "$out/as-root"
 git clone -q "$here" "$out/as-root/root/zorvane"
-if in_root "$out/as-root" HOME=/root bash -c 'cd /root/zorvane && bash .ci/run' \
-  >"$out/as-root.log" 2>&1; then
-  echo "as root: passed ($(grep -c 'tests passed' "$out/as-root.log") test runs)"
-else
-  echo "as root: FAILED, see $out/as-root.log"
-  status=1
-fi
+run_ci as-root "as root" HOME=/root bash -c 'cd /root/zorvane && bash .ci/run'
 
 make_root "$out/as-user"
 in_root "$out/as-user" bash -c 'apt-get update -qq &&
@@ -77,11 +83,6 @@ in_root "$out/as-user" bash -c 'apt-get update -qq &&
   chmod 440 /etc/sudoers.d/dev'
 git clone -q "$here" "$out/as-user/home/dev/zorvane"
 in_root "$out/as-user" chown -R dev:dev /home/dev/zorvane
-if in_root "$out/as-user" /usr/sbin/runuser -u dev -- /usr/bin/env HOME=/home/dev USER=dev \
-  bash -c 'cd ~/zorvane && bash .ci/run' >"$out/as-user.log" 2>&1; then
-  echo "as an ordinary user: passed ($(grep -c 'tests passed' "$out/as-user.log") test runs)"
-else
-  echo "as an ordinary user: FAILED, see $out/as-user.log"
-  status=1
-fi
+run_ci as-user "as an ordinary user" /usr/sbin/runuser -u dev -- /usr/bin/env HOME=/home/dev \
+  USER=dev bash -c 'cd ~/zorvane && bash .ci/run'
 exit $status

@@ -51,9 +51,6 @@ class SimulatedDisk::Folder {
   }
 
   int writeError = 0;  // errno for writing into it, 0 when allowed
-  /// Whether the system tells writeError only once both names are looked up (a folder closed to
-  /// writing: EACCES, or EPERM for an immutable one) rather than before (a read-only file system).
-  bool writeRefusedAfterLookUp() const { return writeError == EACCES || writeError == EPERM; }
 
   int identify(std::string_view name, FileIdentity& id) {
     const Found found = find(name);
@@ -79,15 +76,18 @@ class SimulatedDisk::Folder {
     earlier = tag(fromHash);
   }
 
-  /// Renames `from` to `to` in memory, never replacing: 0, ENOENT, EEXIST, or the writeError
-  /// told after the look-ups.
+  /// Renames `from` to `to` in memory, never replacing: 0, or the refusal the system gives first.
+  /// A read-only file system (EROFS) is told before the names are looked up; a folder closed to
+  /// writing (EACCES, or EPERM for an immutable one) after them, so that a missing file (ENOENT)
+  /// or a taken name (EEXIST) is what is said then.
   int rename(std::string_view from, std::string_view to, FileIdentity& moved) {
+    if (writeError != 0 && writeError != EACCES && writeError != EPERM) return writeError;
     const Found source = find(from);
     if (const int error = identify(source, from, moved)) return error;
     Found target = find(to);
     FileIdentity taken;
     if (identify(target, to, taken) == 0) return EEXIST;
-    if (writeRefusedAfterLookUp()) return writeError;
+    if (writeError != 0) return writeError;
     if (source.at != kNone) {
       Record gone = record(source.at);
       gone.present = false;
@@ -421,11 +421,7 @@ int SimulatedDisk::rename(const std::string& from, const std::string& to, FileId
     if (name.empty() || name == "." || name == "..") return EINVAL;
   }
   if (toName.size() > kNameMax) return ENAMETOOLONG;
-  Folder& f = folder(std::string_view(from).substr(0, begin));
-  // A read-only file system is told before the names are looked up; a folder closed to writing
-  // after them, so that a missing file or a taken name is what is said then.
-  if (f.writeError != 0 && !f.writeRefusedAfterLookUp()) return f.writeError;
-  return f.rename(fromName, toName, renamed);
+  return folder(std::string_view(from).substr(0, begin)).rename(fromName, toName, renamed);
 }
 
 }  // namespace zorvane

@@ -45,8 +45,7 @@ std::optional<Dropped> TakeBytes(std::string path) {
   QString extension;
   if (!S_ISDIR(st.st_mode)) {
     if (!S_ISREG(st.st_mode)) return std::nullopt;
-    const std::string dotted = ExtensionPart(path);  // "" or from the dot on
-    const QByteArray suffix = QByteArray::fromStdString(dotted.substr(dotted.empty() ? 0 : 1));
+    const QByteArray suffix = QByteArray::fromStdString(ExtensionPart(path)).mid(1);  // no dot
     // An extension that is not UTF-8 could not be typed either: the field stays as it is.
     if (IsUtf8(suffix)) extension = QFile::decodeName(suffix);
     path = FolderPart(path);

@@ -10,6 +10,8 @@
 
 #include <string>
 
+#include "support/in_child.h"
+
 namespace zorvane::test {
 namespace {
 
@@ -93,7 +95,7 @@ TEST(ScratchFolder, GoesWithFoldersLeftUnreadableOrReadOnly) {
   }
   const pid_t pid = fork();
   if (pid == 0) {
-    if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(2);
+    if (!ActAsNobody()) _exit(2);
     std::string root;
     try {
       ScratchFolder tree(parent.root() + "/");

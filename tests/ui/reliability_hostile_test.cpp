@@ -124,9 +124,10 @@ void SearchOddExtension(Scene& s, const QString& extension, const QStringList& n
   QCOMPARE(s.now(), s.planned("p"));
 }
 
-// The window driver and the fault library where the user nobody can run them. A build inside a
-// folder closed to others (root's home, mode 0700) is out of that user's reach: the two files
-// are then copied, once, into a folder of their own.
+// The window driver and the fault library where the user the driver runs as can run them (nobody
+// for root; an ordinary user reaches its own build). A build inside a folder closed to others
+// (root's home, mode 0700) is out of nobody's reach: the two files are then copied, once, into a
+// folder of their own.
 class DriverForNobody {
  public:
   static const DriverForNobody& Get() {
@@ -182,7 +183,6 @@ struct OrdinaryUser {
     request.subfolders = subfolders;
     request.uid = uid;
     request.gid = gid;
-    if (uid == -1) return RunWindowDriver(ZORVANE_WINDOW_DRIVER, ZORVANE_FAULT_SHIM, request);
     const DriverForNobody& files = DriverForNobody::Get();
     return RunWindowDriver(files.driver, files.shim, request);
   }

@@ -14,6 +14,7 @@
 
 #include "core/ascii_case.h"
 #include "core/path_parts.h"
+#include "core/rename_errors.h"
 #include "core/resident_memory.h"
 
 namespace zorvane {
@@ -37,12 +38,14 @@ class SimulatedDisk::Folder {
  public:
   /// Lists the folder at once. `knownWords`: the room at least its names will take (the plan's
   /// files in it), so that a big folder's names go into one block made at the start instead of
-  /// one grown and copied while it is read.
-  explicit Folder(std::string_view path, std::size_t knownWords = 0)
+  /// one grown and copied while it is read. `expected`: the folder the search walked at this
+  /// path, when it told of one.
+  Folder(std::string_view path, std::size_t knownWords,
+         const std::optional<FolderIdentity>& expected)
       : path_(path.empty() ? std::string(".") : path) {
     path_.reserve(path_.size() + kNameMax + 1);
     if (faccessat(AT_FDCWD, path_.c_str(), W_OK, AT_EACCESS) != 0) writeError = errno;
-    list(knownWords);
+    list(knownWords, expected);
   }
 
   /// The room `name` takes among a folder's names.
@@ -51,8 +54,12 @@ class SimulatedDisk::Folder {
   }
 
   int writeError = 0;  // errno for writing into it, 0 when allowed
+  // The path leads to another folder than the one the search walked: nothing in it is renamed
+  // or looked at.
+  bool changedSinceSearch = false;
 
   int identify(std::string_view name, FileIdentity& id) {
+    if (changedSinceSearch) return kFolderChangedSinceSearch;
     const Found found = find(name);
     return identify(found, name, id);
   }
@@ -159,10 +166,14 @@ class SimulatedDisk::Folder {
     return RealIdentify(fullPath(name), id);
   }
 
-  void list(std::size_t knownWords) {
+  void list(std::size_t knownWords, const std::optional<FolderIdentity>& expected) {
     struct stat self;
     if (stat(path_.c_str(), &self) != 0) return;
     device_ = self.st_dev;
+    if (expected && (self.st_dev != expected->device || self.st_ino != expected->inode)) {
+      changedSinceSearch = true;
+      return;
+    }
     DIR* dir = opendir(path_.c_str());
     if (dir == nullptr) return;
     // With room for a new name per listed one, as a run over the whole folder takes (below).
@@ -319,6 +330,16 @@ SimulatedDisk::~SimulatedDisk() {
   reader_.join();
 }
 
+void SimulatedDisk::expectFolders(
+    std::function<const FolderIdentity*(std::string_view folder)> expected) {
+  expected_ = std::move(expected);
+}
+
+std::optional<FolderIdentity> SimulatedDisk::expectedFolder(std::string_view folderPath) const {
+  const FolderIdentity* expected = expected_ ? expected_(folderPath) : nullptr;
+  return expected ? std::optional<FolderIdentity>(*expected) : std::nullopt;
+}
+
 void SimulatedDisk::listAhead(PathListView sources,
                               const std::function<bool(std::size_t)>& isChecked) {
   if (reader_.joinable() || !aheadPaths_.empty()) return;
@@ -343,13 +364,16 @@ void SimulatedDisk::listAhead(PathListView sources,
   if (aheadPaths_.empty()) return;
   for (k = 0; k < aheadPaths_.size(); ++k) aheadPlace_.emplace(aheadPaths_[k], k);
   ahead_ = std::make_unique<Ahead[]>(aheadPaths_.size());
-  for (k = 0; k < aheadPaths_.size(); ++k) ahead_[k].knownWords = knownWords[k];
+  for (k = 0; k < aheadPaths_.size(); ++k) {
+    ahead_[k].knownWords = knownWords[k];
+    ahead_[k].expected = expectedFolder(aheadPaths_[k]);
+  }
   reader_ = std::thread([this] { readAhead(); });
 }
 
 void SimulatedDisk::list(Ahead& ahead, const std::string& path) {
   try {
-    ahead.folder = std::make_unique<Folder>(path, ahead.knownWords);
+    ahead.folder = std::make_unique<Folder>(path, ahead.knownWords, ahead.expected);
   } catch (...) {
     ahead.error = std::current_exception();
   }
@@ -370,7 +394,9 @@ void SimulatedDisk::readAhead() {
 
 std::unique_ptr<SimulatedDisk::Folder> SimulatedDisk::listed(std::string_view folderPath) {
   const auto place = aheadPlace_.find(folderPath);
-  if (place == aheadPlace_.end()) return std::make_unique<Folder>(folderPath);
+  if (place == aheadPlace_.end()) {
+    return std::make_unique<Folder>(folderPath, 0, expectedFolder(folderPath));
+  }
   Ahead& ahead = ahead_[place->second];
   // Unclaimed: the reader is behind, and this thread lists it at once.
   if (!claimAndList(place->second)) {
@@ -420,8 +446,11 @@ int SimulatedDisk::rename(const std::string& from, const std::string& to, FileId
   for (const std::string_view name : {fromName, toName}) {
     if (name.empty() || name == "." || name == "..") return EINVAL;
   }
+  // The run's disk opens the folder before it tries the new name.
+  Folder& in = folder(std::string_view(from).substr(0, begin));
+  if (in.changedSinceSearch) return kFolderChangedSinceSearch;
   if (toName.size() > kNameMax) return ENAMETOOLONG;
-  return folder(std::string_view(from).substr(0, begin)).rename(fromName, toName, renamed);
+  return in.rename(fromName, toName, renamed);
 }
 
 }  // namespace zorvane

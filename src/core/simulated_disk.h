@@ -6,6 +6,7 @@
 #include <exception>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -20,7 +21,8 @@ namespace zorvane {
 // Running a RenameRunPlan over this disk tells what the run would do if nothing changed on the
 // disk in between: which files are renamed at their turn, which wait for others, which fail.
 //
-// What it knows: the names that exist (each folder listed once, at its first use, not following
+// What it knows: whether a folder is still the one the search walked (told as the run's disk is
+// told); the names that exist (each folder listed once, at its first use, not following
 // links) overlaid with the renames done so far; whether a folder ignores letter case, told once
 // per folder by looking up the first name in it that has an ASCII letter with the letter case of
 // its ASCII letters swapped (a file there that the listing does not hold: the folder ignores
@@ -50,6 +52,12 @@ class SimulatedDisk : public RenameDisk {
   /// most of a rename's time waiting for them). Lists nothing.
   void willRename(std::string_view from, std::string_view to) override;
 
+  /// From now on the files of a folder are renamed only while its path (up to and including the
+  /// last '/') leads to the folder `expected` gives for it, as the run's disk is told by the
+  /// search; others are refused with kFolderChangedSinceSearch. `expected` gives none for a folder
+  /// the search did not tell of, and is asked on the calling thread only. Call before listAhead.
+  void expectFolders(std::function<const FolderIdentity*(std::string_view folder)> expected);
+
   /// Starts listing the folders of the checked `sources` on a thread of its own, in the order of
   /// their first checked entry: the order a plan over them asks for them, so that a folder is
   /// read while the plan works through those before it (or, for the first, while the new names
@@ -63,8 +71,10 @@ class SimulatedDisk : public RenameDisk {
 
   Folder& folder(std::string_view folderPath);
   std::unique_ptr<Folder> listed(std::string_view folderPath);
+  std::optional<FolderIdentity> expectedFolder(std::string_view folderPath) const;
   void readAhead();
 
+  std::function<const FolderIdentity*(std::string_view)> expected_;
   std::unordered_map<std::string, std::unique_ptr<Folder>> folders_;
   // Listed ahead: the folders in order, each listed by whichever thread claims it first (the
   // reader, or the plan's thread when it needs one the reader has not begun), and taken from
@@ -73,7 +83,8 @@ class SimulatedDisk : public RenameDisk {
     std::atomic<std::uint8_t> state{kUnclaimed};
     std::unique_ptr<Folder> folder;  // written by its claimer before the state says listed
     std::exception_ptr error;
-    std::size_t knownWords = 0;  // the room the checked files' names take in it
+    std::size_t knownWords = 0;              // the room the checked files' names take in it
+    std::optional<FolderIdentity> expected;  // the folder the search walked at its path
   };
   static constexpr std::uint8_t kUnclaimed = 0, kClaimed = 1, kListed = 2;
   void list(Ahead& ahead, const std::string& path);

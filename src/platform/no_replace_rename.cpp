@@ -197,6 +197,11 @@ void NoReplaceRename::forgetExpectedFolders() {
   closeFolder();
 }
 
+const FolderIdentity* NoReplaceRename::expectedFolder(std::string_view folder) const {
+  const auto expected = expectedFolders_.find(std::string(folder));
+  return expected == expectedFolders_.end() ? nullptr : &expected->second;
+}
+
 int NoReplaceRename::openFolder(std::string_view folder, int& result) {
   const auto now = std::chrono::steady_clock::now();
   const bool fresh = now - lastUse_ < kFolderReuseWindow;

@@ -52,6 +52,8 @@ class NoReplaceRename final : public RenameDisk {
   void expectFolder(std::string folder, FolderIdentity identity);
   /// Forgets every folder given to ExpectFolder: any folder is taken as it is found.
   void forgetExpectedFolders();
+  /// The identity given to expectFolder() for `folder`, or none.
+  const FolderIdentity* expectedFolder(std::string_view folder) const;
 
  private:
   /// Puts a handle on `folder` (cached) into `fd`; returns 0 or the error.

@@ -32,6 +32,7 @@ void MainWindow::previewRename() {
     // are freed before the window opens.
     const auto isChecked = [this](std::size_t i) { return fileModel_->IsChecked(i); };
     SimulatedDisk disk;
+    disk.expectFolders([this](std::string_view folder) { return renamer_.expectedFolder(folder); });
     disk.listAhead(foundFiles_, isChecked);
     preview = PreviewRenameRun(disk, foundFiles_, isChecked, prefix, checkedCount_);
   }

@@ -13,6 +13,7 @@
 #include <QTableView>
 #include <QTest>
 #include <QTimer>
+#include <filesystem>
 
 #include "platform/folder_opener.h"
 #include "support/fuse_mount.h"
@@ -106,6 +107,7 @@ class ListMenuPreviewTest : public QObject {
   void previewOfAPlainRunRenamesNothing();
   void previewOfANameTakenOutsideTheList();
   void previewOfAChain();
+  void previewOfAFolderReplacedSinceTheSearch();
   void previewOnACaseInsensitiveCard();
   void previewRefusesAPrefixTheRunRefuses_data();
   void previewRefusesAPrefixTheRunRefuses();
@@ -410,6 +412,40 @@ void ListMenuPreviewTest::previewOfAChain() {
   renameAll();
   QCOMPARE(f->messages.texts, QStringList{"O processo foi concluído com sucesso !"});
   QCOMPARE(Contents(*tree), (Files{{"f1.JPG", "new"}, {"f2.JPG", "one"}, {"f3.JPG", "two"}}));
+}
+
+// The searched folder moved away and another put at its path, holding the same names: the run
+// renames nothing there, and the preview says so, in the run's words.
+void ListMenuPreviewTest::previewOfAFolderReplacedSinceTheSearch() {
+  make({{"album/a.jpg", "A"}, {"album/b.jpg", "B"}, {"c.jpg", "C"}});
+  f->fill(QString::fromStdString(tree->root()), "jpg", "p", true);
+  f->search();
+  QTest::mouseClick(f->child<QCheckBox>("sel_tudo"), Qt::LeftButton);
+  std::filesystem::rename(tree->path("album"), tree->path("album-old"));
+  make({{"album/a.jpg", "new A"}, {"album/b.jpg", "new B"}});
+  const Files before = Contents(*tree);
+  const QString root = QString::fromStdString(tree->root());
+  const QString changed = "a pasta mudou desde a busca";
+
+  const Preview seen = preview();
+  QCOMPARE(seen.summary, QString("1 arquivo(s) serão renomeados; 2 com problema."));
+  QCOMPARE(seen.rows, (QList<QStringList>{{"c.jpg", "p1.jpg", root, ""},
+                                          {"a.jpg", "p2.jpg", root + "/album", changed},
+                                          {"b.jpg", "p3.jpg", root + "/album", changed}}));
+  QCOMPARE(seen.marked, (QList<bool>{false, true, true}));
+  QCOMPARE(Contents(*tree), before);
+
+  renameAll();
+  QCOMPARE(f->messages.texts,
+           QStringList{"O processo terminou, mas 2 arquivo(s) não foram renomeados !"});
+  for (const char* line : {"a.jpg → p2.jpg: ", "b.jpg → p3.jpg: "}) {
+    QVERIFY2(f->messages.details.first().contains(line + changed),
+             qPrintable(f->messages.details.first()));
+  }
+  Files after = before;
+  after["p1.jpg"] = after["c.jpg"];
+  after.erase("c.jpg");
+  QCOMPARE(Contents(*tree), after);
 }
 
 // On a FAT memory card a new name that differs only in letter case is the file itself, and a

@@ -16,6 +16,12 @@ std::string FileNamePart(std::string_view path) {
   return std::string(path.substr(NameBegin(path)));
 }
 
+std::string NewNamePart(std::string_view source, std::string_view target) {
+  const std::string_view folder = source.substr(0, NameBegin(source));
+  if (target.starts_with(folder)) return std::string(target.substr(folder.size()));
+  return FileNamePart(target);
+}
+
 std::string ExtensionPart(std::string_view path) {
   const std::string_view name = path.substr(NameBegin(path));
   const std::size_t dot = name.rfind('.');

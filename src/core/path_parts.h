@@ -15,6 +15,11 @@ std::string FolderPart(std::string_view path);
 /// Everything after the last '/' (the whole path when there is none).
 std::string FileNamePart(std::string_view path);
 
+/// The new name `target` gives the file at `source`, as it was formed: what follows the source's
+/// folder part in `target`, a '/' in a new name included, where `target` begins with that folder
+/// part; otherwise the file-name part of `target`.
+std::string NewNamePart(std::string_view source, std::string_view target);
+
 /// From the last '.' of the file-name part, the dot included; "" when the file-name part has no
 /// dot.
 std::string ExtensionPart(std::string_view path);

@@ -26,7 +26,7 @@ void MainWindow::rename() {
   WindowRun run(*this, RunState::Renaming, [&] {
     return QString::fromUtf8(texts::kRenaming)
         .arg(QString::fromUtf8(FileNamePart(foundFiles_[current])),
-             QString::fromUtf8(FileNamePart(target)));
+             QString::fromUtf8(NewNamePart(foundFiles_[current], target)));
   });
   // Files of this run make way for each other: one whose new name another file of the run still
   // holds waits (keeping its number) until that file has moved.

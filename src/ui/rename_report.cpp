@@ -50,9 +50,10 @@ QString RenameFailureDetails(const std::vector<RenameFailure>& failures, std::si
   const std::size_t shown = std::min(failures.size(), maxLines);
   for (std::size_t i = 0; i < shown; ++i) {
     const RenameFailure& f = failures[i];
-    details += QStringLiteral("%1 → %2: %3")
-                   .arg(QString::fromUtf8(f.source), QString::fromUtf8(FileNamePart(f.target)),
-                        RenameErrorText(f.error));
+    details +=
+        QStringLiteral("%1 → %2: %3")
+            .arg(QString::fromUtf8(f.source), QString::fromUtf8(NewNamePart(f.source, f.target)),
+                 RenameErrorText(f.error));
     if (!f.leftAt.empty()) {
       details += QStringLiteral(" (ficou como %1)").arg(QString::fromUtf8(FileNamePart(f.leftAt)));
     }

@@ -24,6 +24,7 @@ class RenameRunTest : public QObject {
   void aFolderReplacedSinceTheSearchIsLeftAlone();
   void runningAgainOverNumberedFilesChangesNothing();
   void statusLineNamesTheLastFileWhenTheRunEnds();
+  void aPrefixGivenASlashDuringTheRunIsReportedAsTyped();
   void theAboutBoxOpensDuringARunAndTheRunWaits();
   void closingAtTheFirstHandOverRenamesNothing();
 
@@ -189,6 +190,24 @@ void RenameRunTest::statusLineNamesTheLastFileWhenTheRunEnds() {
   f->onMessage = [&](const QString&) { shownAtEnd = f->child<QLabel>("msg")->text(); };
   f->rename();
   QCOMPARE(shownAtEnd, QString("Renomeando c.jpg para p3.jpg"));
+}
+
+// The prefix is read again during the run; one that now holds a '/' is refused for each file
+// left, and the status line and the details tell the new name as it was formed.
+void RenameRunTest::aPrefixGivenASlashDuringTheRunIsReportedAsTyped() {
+  for (const char* n : {"a.jpg", "b.jpg"}) tree->file(n);
+  searchAndCheck("p", {0, 1});
+  QStringList shown;
+  f->onMessage = [&](const QString&) { shown << f->child<QLabel>("msg")->text(); };
+  f->rename([&] { f->child<QLineEdit>("prefixo")->setText("p/x"); });
+  QCOMPARE(shown.last(), QString("Renomeando b.jpg para p/x2.jpg"));
+  QCOMPARE(f->messages.texts,
+           QStringList{"O processo terminou, mas 2 arquivo(s) não foram renomeados !"});
+  QCOMPARE(f->messages.details, QStringList{QString::fromStdString(tree->path("a.jpg")) +
+                                            " → p/x1.jpg: o novo nome não é permitido\n" +
+                                            QString::fromStdString(tree->path("b.jpg")) +
+                                            " → p/x2.jpg: o novo nome não é permitido\n"});
+  QCOMPARE(tree->snapshot(), (Snapshot{{"a.jpg", "f:a.jpg"}, {"b.jpg", "f:b.jpg"}}));
 }
 
 void RenameRunTest::theAboutBoxOpensDuringARunAndTheRunWaits() {

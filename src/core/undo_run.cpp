@@ -1,6 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/undo_run.h"
 
+#include <cerrno>
+
+#include "core/rename_errors.h"
+
 namespace zorvane {
 namespace {
 
@@ -29,7 +33,7 @@ bool UndoRun::step() {
     return true;
   }
   if (plan_.renameNextPostponed()) return true;
-  record_.clear();
+  keepWhatMayGoBackLater();
   finished_ = true;
   return false;
 }
@@ -37,12 +41,22 @@ bool UndoRun::step() {
 void UndoRun::settle() {
   if (finished_) return;
   plan_.settle();
+  keepWhatMayGoBackLater();
+  finished_ = true;
+}
+
+void UndoRun::keepWhatMayGoBackLater() {
   const std::size_t count = newPaths_.size();
+  std::vector<bool> mayGoBack(count, false);
+  for (const RenameRunPlan::Failure& f : plan_.failures()) {
+    mayGoBack[f.entry] =
+        f.leftAt.empty() && f.error != kFileReplacedSinceRename && f.error != ENOENT;
+  }
   record_.retain([&](std::size_t item) {
     const std::size_t entry = count - 1 - item;
-    return entry >= next_ || plan_.outcome(entry).outcome == RenameRunPlan::Outcome::Postponed;
+    return entry >= next_ || plan_.outcome(entry).outcome == RenameRunPlan::Outcome::Postponed ||
+           mayGoBack[entry];
   });
-  finished_ = true;
 }
 
 }  // namespace zorvane

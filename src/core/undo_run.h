@@ -23,13 +23,13 @@ class UndoRun {
 
   /// Takes back one more rename, or moves one file that had to wait. A file no longer the one the
   /// run renamed (kFileReplacedSinceRename, ENOENT) or whose old name is taken now (EEXIST) is
-  /// left alone and reported. Returns false when nothing is left; the record is then empty (its
-  /// failures are reported, not kept).
+  /// left alone and reported. Returns false when nothing is left; the record then keeps only the
+  /// renames refused for a reason that may pass (keepWhatMayGoBackLater).
   bool step();
 
   /// For a stop or a closed window: no file is left under a temporary name, and the record keeps
-  /// only the renames not yet taken back (failures dropped), so that the undo can run again.
-  /// step() does nothing afterwards.
+  /// the renames not yet taken back and those refused for a reason that may pass, so that the
+  /// undo can run again. step() does nothing afterwards.
   void settle();
 
   /// The number of renames to take back.
@@ -47,6 +47,12 @@ class UndoRun {
   const std::vector<RenameRunPlan::Failure>& failures() const { return plan_.failures(); }
 
  private:
+  // Keeps in the record what was not taken back and may be another time: the renames not tried
+  // yet or still waiting, and those refused for a reason that may pass (the old name taken, the
+  // folder closed to writing, the file busy). A file that is no longer the one the run renamed,
+  // or that was left under a temporary name, is reported and forgotten.
+  void keepWhatMayGoBackLater();
+
   UndoRecord& record_;
   std::vector<std::string> newPaths_;  // the record's new paths, latest rename first
   RenameRunPlan plan_;

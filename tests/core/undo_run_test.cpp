@@ -87,18 +87,26 @@ TEST(UndoRun, TakesBackOnlyWhatTheRunDid) {
   EXPECT_TRUE(undo.failures().empty());
 }
 
+std::vector<std::string> NewPaths(const UndoRecord& record) {
+  std::vector<std::string> paths;
+  for (std::size_t k = 0; k < record.size(); ++k) paths.push_back(record[k].newPath());
+  return paths;
+}
+
 // After a run a.jpg, b.jpg, c.jpg -> p1.jpg, p2.jpg, p3.jpg, something happens to p2.jpg or to the
-// name b.jpg. p1 and p3 are always taken back.
+// name b.jpg. p1 and p3 are always taken back; the record keeps what may go back another time.
 TEST(UndoRun, FilesChangedSinceTheRun) {
   const struct {
     const char* name;
     std::function<void(FakeRenameDisk&)> meddle;
     Listing after;
     std::vector<std::pair<std::string, int>> failures;
+    std::vector<std::string> kept;
   } cases[] = {
       {"edited in place: the same file, taken back",
        [](FakeRenameDisk& disk) { disk.write("/f/p2.jpg", "edited"); },
        {{"/f/a.jpg", "/f/a.jpg"}, {"/f/b.jpg", "edited"}, {"/f/c.jpg", "/f/c.jpg"}},
+       {},
        {}},
       {"replaced by a new file of the same name: left alone",
        [](FakeRenameDisk& disk) {
@@ -106,18 +114,21 @@ TEST(UndoRun, FilesChangedSinceTheRun) {
          disk.add("/f/p2.jpg", "new");
        },
        {{"/f/a.jpg", "/f/a.jpg"}, {"/f/p2.jpg", "new"}, {"/f/c.jpg", "/f/c.jpg"}},
-       {{"/f/b.jpg", kFileReplacedSinceRename}}},
+       {{"/f/b.jpg", kFileReplacedSinceRename}},
+       {}},
       {"removed",
        [](FakeRenameDisk& disk) { disk.remove("/f/p2.jpg"); },
        {{"/f/a.jpg", "/f/a.jpg"}, {"/f/c.jpg", "/f/c.jpg"}},
-       {{"/f/b.jpg", ENOENT}}},
+       {{"/f/b.jpg", ENOENT}},
+       {}},
       {"old name taken meanwhile",
        [](FakeRenameDisk& disk) { disk.add("/f/b.jpg", "newcomer"); },
        {{"/f/a.jpg", "/f/a.jpg"},
         {"/f/b.jpg", "newcomer"},
         {"/f/p2.jpg", "/f/b.jpg"},
         {"/f/c.jpg", "/f/c.jpg"}},
-       {{"/f/b.jpg", EEXIST}}},
+       {{"/f/b.jpg", EEXIST}},
+       {"/f/p2.jpg"}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -129,7 +140,37 @@ TEST(UndoRun, FilesChangedSinceTheRun) {
     UndoAll(undo);
     EXPECT_EQ(disk.files(), c.after);
     EXPECT_EQ(Failures(undo), c.failures);
-    EXPECT_TRUE(record.empty());  // failures are reported, not kept
+    EXPECT_EQ(NewPaths(record), c.kept);
+  }
+}
+
+// A file whose old name was taken goes back once the name is free again; a stop keeps the same.
+TEST(UndoRun, WhatMayGoBackLaterIsTakenBackAnotherTime) {
+  for (const bool stopped : {false, true}) {
+    SCOPED_TRACE(stopped ? "stopped after the last file" : "to the end");
+    FakeRenameDisk disk;
+    const std::vector<std::string> sources = AddFiles(disk, {"/f/a.jpg", "/f/b.jpg", "/f/c.jpg"});
+    UndoRecord record = RenameAll(disk, sources, Series("/f/", "p", 1, 3));
+    disk.add("/f/b.jpg", "newcomer");
+    {
+      UndoRun undo(disk, record);
+      if (stopped) {
+        for (int k = 0; k < 3; ++k) undo.step();
+        undo.settle();
+      } else {
+        UndoAll(undo);
+      }
+      EXPECT_EQ(Failures(undo), (std::vector<std::pair<std::string, int>>{{"/f/b.jpg", EEXIST}}));
+    }
+    EXPECT_EQ(NewPaths(record), std::vector<std::string>{"/f/p2.jpg"});
+    disk.remove("/f/b.jpg");
+    UndoRun again(disk, record);
+    UndoAll(again);
+    EXPECT_TRUE(again.failures().empty());
+    EXPECT_TRUE(record.empty());
+    EXPECT_EQ(
+        disk.files(),
+        (Listing{{"/f/a.jpg", "/f/a.jpg"}, {"/f/b.jpg", "/f/b.jpg"}, {"/f/c.jpg", "/f/c.jpg"}}));
   }
 }
 

@@ -115,7 +115,8 @@ void RenumberUndoTest::undoTakesTheWholeRunBackAndTheRunWorksAgain() {
 }
 
 // A renamed file deleted and made anew under its new name, and an old name taken by another
-// file since the run: both are left alone and reported; the rest goes back.
+// file since the run: both are left alone and reported; the rest goes back. The one whose old
+// name was taken goes back by another undo once the name is free.
 void RenumberUndoTest::undoLeavesAloneWhatChangedSince() {
   tree->file("a.jpg", "A");
   tree->file("b.jpg", "B");
@@ -143,6 +144,14 @@ void RenumberUndoTest::undoLeavesAloneWhatChangedSince() {
                                     {"p2.jpg", "f:B"},
                                     {"b.jpg", "f:another b"},
                                     {"c.jpg", "f:C"}}));
+
+  QVERIFY(::unlink(tree->path("b.jpg").c_str()) == 0);
+  f->messages.questions.clear();
+  pressUndo();
+  QCOMPARE(f->messages.questions, QStringList{"Desfazer a renomeação de 1 arquivo(s)?"});
+  QCOMPARE(f->messages.texts, QStringList{"A renomeação foi desfeita."});
+  QCOMPARE(tree->snapshot(),
+           (Files{{"p1.jpg", "f:made anew"}, {"b.jpg", "f:B"}, {"c.jpg", "f:C"}}));
   QVERIFY(!undoAction()->isEnabled());
 }
 

@@ -16,6 +16,10 @@ namespace {
 
 constexpr int kWidth = 760;
 constexpr int kHeight = 420;
+// Without the photos' dates "Situação" is last and takes the rest of the table, about this.
+constexpr int kSituationWidth = 290;
+// A date as the date order shows it, at its longest.
+constexpr char kLongestDate[] = "00/00/0000 00:00:00 (data do arquivo)";
 
 }  // namespace
 
@@ -31,7 +35,13 @@ PreviewWindow::PreviewWindow(QWidget* parent, const PathList& sources, RenamePre
   model_->setObjectName("tabela_nomes_model");
   model_->setDates(&dates);
   createControls();
-  resize(kWidth, kHeight);
+  // The dates' column comes on top of the others.
+  const bool withDates = model_->columnCount() > PreviewModel::Date;
+  resize(kWidth + (withDates ? dateColumnWidth() : 0), kHeight);
+}
+
+int PreviewWindow::dateColumnWidth() const {
+  return fontMetrics().horizontalAdvance(QString::fromUtf8(kLongestDate)) + 16;
 }
 
 void PreviewWindow::createControls() {
@@ -67,6 +77,10 @@ void PreviewWindow::createControls() {
   table_->setColumnWidth(PreviewModel::CurrentName, 150);
   table_->setColumnWidth(PreviewModel::NewName, 120);
   table_->setColumnWidth(PreviewModel::Folder, 170);
+  // With the photos' dates, "Data" is last and takes the rest; "Situação" keeps its room.
+  if (model_->columnCount() > PreviewModel::Date) {
+    table_->setColumnWidth(PreviewModel::Situation, kSituationWidth);
+  }
 
   problemsOnlyBox_ = new QCheckBox(QStringLiteral("Mostrar só os problemas"), this);
   problemsOnlyBox_->setObjectName("so_problemas");

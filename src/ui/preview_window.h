@@ -43,6 +43,7 @@ class PreviewWindow : public QDialog {
 
  private:
   void createControls();
+  int dateColumnWidth() const;  // room for the longest date the date order shows
 
   PreviewModel* model_ = nullptr;
   QLabel* summary_ = nullptr;

@@ -83,19 +83,29 @@ void PhotoOrderTest::numbersFollowTheMomentsTaken() {
   f.toggle(3);
 
   // The preview shows the date each file was ordered by.
-  QStringList headers, dates;
+  QStringList headers, dates, unfitting;
   OnNextModal([&](QWidget* modal) {
     auto* table = modal->findChild<QTableView*>("tabela_nomes");
     const QAbstractItemModel* rows = table->model();
     for (int c = 0; c < rows->columnCount(); ++c)
       headers << rows->headerData(c, Qt::Horizontal).toString();
     for (int r = 0; r < rows->rowCount(); ++r) dates << rows->index(r, 4).data().toString();
+    // Every phrase of "Situação" and every date fits its column whole.
+    for (int r = 0; r < rows->rowCount(); ++r) {
+      for (const int c : {3, 4}) {
+        const QString text = rows->index(r, c).data().toString();
+        if (table->fontMetrics().horizontalAdvance(text) + 8 > table->columnWidth(c)) {
+          unfitting << text;
+        }
+      }
+    }
     QTest::mouseClick(modal->findChild<QAbstractButton*>("bt_fechar"), Qt::LeftButton);
   });
   f.window().findChild<QAction*>("act_previsualizar")->trigger();
   QCOMPARE(headers, (QStringList{"Nome atual", "Novo nome", "Pasta", "Situação", "Data"}));
   QCOMPARE(dates.first(), QString("01/07/2026 09:00:00"));
   QCOMPARE(dates.at(4), QString("01/07/2026 11:30:00 (data do arquivo)"));
+  QCOMPARE(unfitting, QStringList());
 
   f.messages.texts.clear();
   f.rename();

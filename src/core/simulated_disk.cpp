@@ -95,6 +95,8 @@ class SimulatedDisk::Folder {
     FileIdentity taken;
     if (identify(target, to, taken) == 0) return EEXIST;
     if (writeError != 0) return writeError;
+    // Files only: the run's disk puts a folder back at once and refuses it.
+    if (moved.folder) return EISDIR;
     if (source.at != kNone) {
       Record gone = record(source.at);
       gone.present = false;

@@ -39,7 +39,8 @@ class SimulatedDisk : public RenameDisk {
   /// Refuses what the real rename would refuse of these kinds, first what the system says first:
   /// EXDEV (another folder), EINVAL (an empty name), ENAMETOOLONG, the folder's EROFS, ENOENT (no
   /// such file), EEXIST (the new name is taken, letter case ignored where the folder ignores it),
-  /// the folder's EACCES; otherwise records the rename in memory.
+  /// the folder's EACCES, EISDIR (a folder at the old name); otherwise records the rename in
+  /// memory.
   int rename(const std::string& from, const std::string& to, FileIdentity& renamed) override;
 
   /// The real disk's answer as the folder was listed, overlaid with the renames recorded so far.

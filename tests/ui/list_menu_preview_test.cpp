@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The file list's context menu, several entries checked at once, the preview of the new names,
 // the keys of the window, a dropped folder, and the names a screen reader says.
+#include <unistd.h>
+
 #include <QAccessible>
 #include <QAction>
 #include <QApplication>
@@ -108,6 +110,7 @@ class ListMenuPreviewTest : public QObject {
   void previewOfANameTakenOutsideTheList();
   void previewOfAChain();
   void previewOfAFolderReplacedSinceTheSearch();
+  void previewOfAFolderPutAtAFilesName();
   void previewOnACaseInsensitiveCard();
   void previewRefusesAPrefixTheRunRefuses_data();
   void previewRefusesAPrefixTheRunRefuses();
@@ -446,6 +449,28 @@ void ListMenuPreviewTest::previewOfAFolderReplacedSinceTheSearch() {
   after["p1.jpg"] = after["c.jpg"];
   after.erase("c.jpg");
   QCOMPARE(Contents(*tree), after);
+}
+
+// A listed file removed and a folder made under its name since the search: the run renames only
+// files, and the preview says it will not rename that one.
+void ListMenuPreviewTest::previewOfAFolderPutAtAFilesName() {
+  make({{"a.jpg", "A"}, {"b.jpg", "B"}});
+  search("jpg", "p");
+  QTest::mouseClick(f->child<QCheckBox>("sel_tudo"), Qt::LeftButton);
+  QVERIFY(::unlink(tree->path("a.jpg").c_str()) == 0);
+  tree->file("a.jpg/inside.txt", "I");
+  const QString root = QString::fromStdString(tree->root());
+  const QString folder = "é uma pasta, não um arquivo";
+
+  const Preview seen = preview();
+  QCOMPARE(seen.summary, QString("1 arquivo(s) serão renomeados; 1 com problema."));
+  QCOMPARE(seen.rows,
+           (QList<QStringList>{{"a.jpg", "p1.jpg", root, folder}, {"b.jpg", "p2.jpg", root, ""}}));
+
+  renameAll();
+  QVERIFY2(f->messages.details.first().contains("a.jpg → p1.jpg: " + folder),
+           qPrintable(f->messages.details.first()));
+  QCOMPARE(Contents(*tree), (Files{{"a.jpg/inside.txt", "I"}, {"p2.jpg", "B"}}));
 }
 
 // On a FAT memory card a new name that differs only in letter case is the file itself, and a

@@ -8,6 +8,28 @@
 namespace zorvane {
 namespace {
 
+// Refusals that say nothing against the file itself: the old name taken, the folder closed to
+// writing or full, the file busy, another folder at the folder's path (a card put back may be
+// the right one). The file is still the one the run renamed, under its new name, and another undo
+// may take it back.
+bool MayPass(int error) {
+  switch (error) {
+    case EEXIST:
+    case ENOTEMPTY:
+    case EACCES:
+    case EPERM:
+    case EROFS:
+    case EBUSY:
+    case ETXTBSY:
+    case ENOSPC:
+    case EDQUOT:
+    case kFolderChangedSinceSearch:
+      return true;
+    default:
+      return false;
+  }
+}
+
 std::vector<std::string> NewPathsLatestFirst(const UndoRecord& record) {
   std::vector<std::string> paths;
   paths.reserve(record.size());
@@ -49,8 +71,7 @@ void UndoRun::keepWhatMayGoBackLater() {
   const std::size_t count = newPaths_.size();
   std::vector<bool> mayGoBack(count, false);
   for (const RenameRunPlan::Failure& f : plan_.failures()) {
-    mayGoBack[f.entry] =
-        f.leftAt.empty() && f.error != kFileReplacedSinceRename && f.error != ENOENT;
+    mayGoBack[f.entry] = f.leftAt.empty() && MayPass(f.error);
   }
   record_.retain([&](std::size_t item) {
     const std::size_t entry = count - 1 - item;

@@ -49,8 +49,9 @@ class UndoRun {
  private:
   // Keeps in the record what was not taken back and may be another time: the renames not tried
   // yet or still waiting, and those refused for a reason that may pass (the old name taken, the
-  // folder closed to writing, the file busy). A file that is no longer the one the run renamed,
-  // or that was left under a temporary name, is reported and forgotten.
+  // folder closed to writing, the file busy). A file that is no longer the one the run renamed
+  // (removed, replaced, changed during its rename), one refused for any other reason, and one
+  // left under a temporary name are reported and forgotten.
   void keepWhatMayGoBackLater();
 
   UndoRecord& record_;

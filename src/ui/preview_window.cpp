@@ -6,6 +6,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
+#include <QStyle>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -41,7 +42,9 @@ PreviewWindow::PreviewWindow(QWidget* parent, const PathList& sources, RenamePre
 }
 
 int PreviewWindow::dateColumnWidth() const {
-  return fontMetrics().horizontalAdvance(QString::fromUtf8(kLongestDate)) + 16;
+  // The list's scroll bar, once there are more rows than fit, comes out of the last column.
+  return fontMetrics().horizontalAdvance(QString::fromUtf8(kLongestDate)) + 16 +
+         style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
 }
 
 void PreviewWindow::createControls() {

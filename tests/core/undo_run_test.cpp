@@ -129,6 +129,24 @@ TEST(UndoRun, FilesChangedSinceTheRun) {
         {"/f/c.jpg", "/f/c.jpg"}},
        {{"/f/b.jpg", EEXIST}},
        {"/f/p2.jpg"}},
+      {"refused by the folder: kept for another undo",
+       [](FakeRenameDisk& disk) {
+         disk.beforeRename = [](const std::string& from, const std::string&) {
+           return from == "/f/p2.jpg" ? EACCES : 0;
+         };
+       },
+       {{"/f/a.jpg", "/f/a.jpg"}, {"/f/p2.jpg", "/f/b.jpg"}, {"/f/c.jpg", "/f/c.jpg"}},
+       {{"/f/b.jpg", EACCES}},
+       {"/f/p2.jpg"}},
+      {"replaced while it was taken back: forgotten",
+       [](FakeRenameDisk& disk) {
+         disk.beforeRename = [](const std::string& from, const std::string&) {
+           return from == "/f/p2.jpg" ? kFileChangedDuringRename : 0;
+         };
+       },
+       {{"/f/a.jpg", "/f/a.jpg"}, {"/f/p2.jpg", "/f/b.jpg"}, {"/f/c.jpg", "/f/c.jpg"}},
+       {{"/f/b.jpg", kFileChangedDuringRename}},
+       {}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

@@ -102,7 +102,7 @@ void PreviewModel::setDates(const std::vector<std::optional<PhotoDate>>* dates) 
 
 int PreviewModel::columnCount(const QModelIndex& parent) const {
   if (parent.isValid()) return 0;
-  return dates_ ? Date + 1 : Date;
+  return hasDates() ? Date + 1 : Date;
 }
 
 QVariant PreviewModel::data(const QModelIndex& index, int role) const {

@@ -28,6 +28,8 @@ class PreviewModel : public QAbstractTableModel {
   /// When the list is in the photos' order: the date each entry was ordered by (entry i of the
   /// list is dates[i]), shown in a column "Data". Must outlive the model.
   void setDates(const std::vector<std::optional<PhotoDate>>* dates);
+  /// Whether it has the column "Data".
+  bool hasDates() const { return dates_ != nullptr; }
 
   /// The files the run will rename, and those it will not; together every row.
   std::size_t renamedCount() const { return preview_.entries.size() - problems_.size(); }

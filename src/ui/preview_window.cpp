@@ -37,8 +37,7 @@ PreviewWindow::PreviewWindow(QWidget* parent, const PathList& sources, RenamePre
   model_->setDates(&dates);
   createControls();
   // The dates' column comes on top of the others.
-  const bool withDates = model_->columnCount() > PreviewModel::Date;
-  resize(kWidth + (withDates ? dateColumnWidth() : 0), kHeight);
+  resize(kWidth + (model_->hasDates() ? dateColumnWidth() : 0), kHeight);
 }
 
 int PreviewWindow::dateColumnWidth() const {
@@ -81,7 +80,7 @@ void PreviewWindow::createControls() {
   table_->setColumnWidth(PreviewModel::NewName, 120);
   table_->setColumnWidth(PreviewModel::Folder, 170);
   // With the photos' dates, "Data" is last and takes the rest; "Situação" keeps its room.
-  if (model_->columnCount() > PreviewModel::Date) {
+  if (model_->hasDates()) {
     table_->setColumnWidth(PreviewModel::Situation, kSituationWidth);
   }
 

@@ -87,6 +87,15 @@ TEST(UndoRun, TakesBackOnlyWhatTheRunDid) {
   EXPECT_TRUE(undo.failures().empty());
 }
 
+// Has the disk refuse, with `error`, to take the file at `newPath` back.
+std::function<void(FakeRenameDisk&)> RefuseTakingBack(std::string newPath, int error) {
+  return [newPath, error](FakeRenameDisk& disk) {
+    disk.beforeRename = [newPath, error](const std::string& from, const std::string&) {
+      return from == newPath ? error : 0;
+    };
+  };
+}
+
 std::vector<std::string> NewPaths(const UndoRecord& record) {
   std::vector<std::string> paths;
   for (std::size_t k = 0; k < record.size(); ++k) paths.push_back(record[k].newPath());
@@ -130,20 +139,12 @@ TEST(UndoRun, FilesChangedSinceTheRun) {
        {{"/f/b.jpg", EEXIST}},
        {"/f/p2.jpg"}},
       {"refused by the folder: kept for another undo",
-       [](FakeRenameDisk& disk) {
-         disk.beforeRename = [](const std::string& from, const std::string&) {
-           return from == "/f/p2.jpg" ? EACCES : 0;
-         };
-       },
+       RefuseTakingBack("/f/p2.jpg", EACCES),
        {{"/f/a.jpg", "/f/a.jpg"}, {"/f/p2.jpg", "/f/b.jpg"}, {"/f/c.jpg", "/f/c.jpg"}},
        {{"/f/b.jpg", EACCES}},
        {"/f/p2.jpg"}},
       {"replaced while it was taken back: forgotten",
-       [](FakeRenameDisk& disk) {
-         disk.beforeRename = [](const std::string& from, const std::string&) {
-           return from == "/f/p2.jpg" ? kFileChangedDuringRename : 0;
-         };
-       },
+       RefuseTakingBack("/f/p2.jpg", kFileChangedDuringRename),
        {{"/f/a.jpg", "/f/a.jpg"}, {"/f/p2.jpg", "/f/b.jpg"}, {"/f/c.jpg", "/f/c.jpg"}},
        {{"/f/b.jpg", kFileChangedDuringRename}},
        {}},

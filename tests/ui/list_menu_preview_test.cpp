@@ -126,8 +126,8 @@ class ListMenuPreviewTest : public QObject {
   void make(const Files& files) {
     for (const auto& [name, content] : files) tree->file(name, content);
   }
-  void search(const QString& extension, const QString& prefix) {
-    f->fill(QString::fromStdString(tree->root()), extension, prefix);
+  void search(const QString& extension, const QString& prefix, bool subfolders = false) {
+    f->fill(QString::fromStdString(tree->root()), extension, prefix, subfolders);
     f->search();
     f->messages.texts.clear();
     f->messages.details.clear();
@@ -421,8 +421,7 @@ void ListMenuPreviewTest::previewOfAChain() {
 // renames nothing there, and the preview says so, in the run's words.
 void ListMenuPreviewTest::previewOfAFolderReplacedSinceTheSearch() {
   make({{"album/a.jpg", "A"}, {"album/b.jpg", "B"}, {"c.jpg", "C"}});
-  f->fill(QString::fromStdString(tree->root()), "jpg", "p", true);
-  f->search();
+  search("jpg", "p", true);
   QTest::mouseClick(f->child<QCheckBox>("sel_tudo"), Qt::LeftButton);
   std::filesystem::rename(tree->path("album"), tree->path("album-old"));
   make({{"album/a.jpg", "new A"}, {"album/b.jpg", "new B"}});
